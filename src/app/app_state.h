@@ -1,0 +1,41 @@
+// The program's outer control flow: start-up, the welcome and title screens, the start of a
+// game and the shutdown, joined by one driver loop.
+#pragma once
+
+#include <string>
+
+namespace korvane {
+
+struct AppState {
+    int title_choice = 0;     // 1 Open Game, 2 Edit Game, 3 Preference, 4 Help, 5 Exit, 6..25 a board
+    int title_selection = 0;  // the highlighted thumbnail, kept between visits
+    int board_index = -1;     // catalogue index of the board in play
+    std::string current_file_name;
+    bool no_mouse = false;
+    int mouse_buttons = 0;
+};
+extern AppState app;
+
+// Where the driver loop goes on. Screens return one of these instead of calling the next
+// screen, so the stack stays flat however long a session runs.
+enum class Continuation {
+    TitleLoop,
+    Shutdown,
+};
+
+// Ends the program: the screen is cleared and the standard palette restored, then ProgramEnded
+// unwinds to the driver.
+struct ProgramEnded {};
+[[noreturn]] void shutdown();
+
+// A start-up failure that ends the program with its message printed in the terminal.
+struct FatalStartupError {
+    std::string message;
+};
+
+void start_program();
+void show_welcome_screen();
+void run_title_screen();
+Continuation title_loop();
+
+}  // namespace korvane

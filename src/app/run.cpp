@@ -1,0 +1,84 @@
+#include "app/run.h"
+
+#include <ostream>
+
+#include "app/app_state.h"
+#include "board/board_state.h"
+#include "display/images.h"
+#include "display/palette.h"
+#include "display/screen.h"
+#include "files/paths.h"
+#include "files/preferences.h"
+#include "input/keyboard_pointer.h"
+#include "input/mymo.h"
+#include "platform/headless/headless_platform.h"
+#include "ui/widgets.h"
+
+namespace korvane {
+
+BoardState board;
+Preferences preferences;
+
+void reset_game_state() {
+    screen = {};
+    palette_table = {};
+    pictures = {};
+    board = {};
+    preferences = {};
+    app = {};
+    mouse_driver = {};
+    keyboard_pointer = {};
+    control_table = {};
+    background_buffer = {};
+    game_paths = {};
+}
+
+namespace {
+
+void drive() {
+    Continuation next = Continuation::TitleLoop;
+    for (;;) {
+        try {
+            switch (next) {
+            case Continuation::TitleLoop:
+                next = title_loop();
+                break;
+            case Continuation::Shutdown:
+                shutdown();
+            }
+        } catch (const WindowClosed&) {
+            // Closing the window ends the game the way "Exit" does on the screen in front.
+            next = Continuation::Shutdown;
+        }
+    }
+}
+
+}  // namespace
+
+int run_korvane(platform::Platform& platform, const RunOptions& options, std::ostream& terminal) {
+    reset_game_state();
+    game_paths.game_folder = options.game_folder.empty() ? default_game_folder() : options.game_folder;
+    game_paths.data_dirs = options.data_dirs;
+    machine = &platform;
+    struct Detach {
+        ~Detach() { machine = nullptr; }
+    } detach;
+    try {
+        try {
+            start_program();
+        } catch (const WindowClosed&) {
+            shutdown();
+        }
+        drive();
+    } catch (const ProgramEnded&) {
+        return 0;
+    } catch (const platform::ScriptFinished&) {
+        return 0;
+    } catch (const FatalStartupError& error) {
+        terminal << error.message << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace korvane

@@ -1,0 +1,24 @@
+// Runs the whole program on a machine: the entry point of the real program and of the tests.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace korvane {
+
+struct RunOptions {
+    std::filesystem::path game_folder;                 // empty: the default game folder
+    std::vector<std::filesystem::path> data_dirs;      // where data files are looked for
+};
+
+// Every piece of the game's state back to how the program starts.
+void reset_game_state();
+
+// Runs the game from start-up until it ends; returns the exit status. Start-up failures print
+// their message on `terminal`.
+int run_korvane(platform::Platform& machine, const RunOptions& options, std::ostream& terminal);
+
+}  // namespace korvane

@@ -1,0 +1,116 @@
+#include <cmath>
+
+#include "app/app_state.h"
+#include "display/images.h"
+#include "display/palette.h"
+#include "display/screen.h"
+#include "files/paths.h"
+#include "files/preferences.h"
+#include "input/keyboard_pointer.h"
+#include "input/mymo.h"
+#include "ui/widgets.h"
+
+namespace korvane {
+
+AppState app;
+
+namespace {
+
+// The shaded ball: discs of the piece-colour shades, each smaller and nearer the top-left,
+// so the light seems to come from there.
+void draw_welcome_ball() {
+    for (int i = 1; i <= 6; ++i) {
+        const int e = static_cast<int>(std::nearbyint(4.0f * i - 0.15f * static_cast<float>(i * i)));
+        draw_circle(320 - e, 240 - e, 130 - 10 * i, i);
+        flood_fill(320 - e, 240 - e, i, -1);
+    }
+    for (int i = 9; i <= 14; ++i) {
+        const int e = static_cast<int>(
+            std::nearbyint(4.0f * i - 8.0f - 0.15f * static_cast<float>((i - 2) * (i - 2))));
+        draw_circle(320 - e, 240 - e, 150 - 10 * i, i);
+        flood_fill(320 - e, 240 - e, i, -1);
+    }
+}
+
+void wait_for_welcome_answer() {
+    for (;;) {
+        if (mouse_state(0) != 0) return;
+        if (!poll_key().empty()) return;
+    }
+}
+
+}  // namespace
+
+void show_welcome_screen() {
+    clear_screen();
+    locate(2, 32);
+    print_text("Welcome to ", false);
+    set_text_colour(6);
+    print_text("KORVANE", false);
+    set_text_colour(15);
+    print_text(".  ", false);
+    locate(3, 33);
+    set_text_colour(7);
+    print_text("DOS version 1.082", true);
+    set_text_colour(15);
+    locate(4, 27);
+    print_text("A peg solitaire by HALVERNE", true);
+    locate(27, 24);
+    print_text("Jump the pegs until only one is left.", true);
+    draw_welcome_ball();
+}
+
+void start_program() {
+    // The graphics mode starts with the standard palette on a black screen.
+    set_palette();
+    clear_screen();
+
+    // Register 15 black while the highlight strip is drawn, so it never shows.
+    set_palette(15, 0);
+    draw_line(0, 0, 138, 15, 15, LineKind::FilledBox);
+    save_rect(0, 0, 138, 15, pictures.highlight_strip);
+    clear_screen();
+
+    app.mouse_buttons = mouse_reset();
+    app.no_mouse = app.mouse_buttons == 0;
+    keyboard_pointer.keyboard_mode = app.no_mouse;
+
+    build_pointer_images();
+    mouse_hide();
+    seed_random(seconds_since_midnight());
+    create_game_folder();
+
+    preferences.piece_colour = kDefaultPieceColour;
+    set_fixed_palette_entries();
+    build_palette(preferences.piece_colour);
+
+    show_welcome_screen();
+    locate(30, 33);
+    print_text("   Loading.....", false);
+
+    const auto picture_path = find_data_file("KORVANE.PIC");
+    const auto picture_data = picture_path ? read_picture_file(*picture_path) : std::nullopt;
+    if (!picture_data) throw FatalStartupError{"Can't find KORVANE.PIC file."};
+    load_pictures(*picture_data);
+
+    app.board_index = -1;
+
+    put_image(150, 20, pictures.cell_image[1], PutMode::Pset);
+    put_image(458, 20, pictures.cell_image[1], PutMode::Pset);
+    locate(30, 20);
+    print_text("Click a mouse or press any key to continue.", false);
+
+    wait_for_welcome_answer();
+    clear_screen();
+    wait_until_idle();
+    build_palette(preferences.piece_colour);
+}
+
+void shutdown() {
+    clear_screen();
+    set_palette();
+    clear_screen();
+    throw ProgramEnded{};
+}
+
+}  // namespace korvane

@@ -1,0 +1,99 @@
+// The screen, keyboard, timer and random-number services everything else draws and reads
+// through: a 640 x 480 frame of 16 palette colours with an 80 x 30 text grid over it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace korvane {
+
+inline constexpr int kScreenWidth = platform::kScreenWidth;
+inline constexpr int kScreenHeight = platform::kScreenHeight;
+inline constexpr int kTextRows = 30;
+inline constexpr int kTextColumns = 80;
+
+// Pixels as palette indices, the sixteen palette registers (65536*blue + 256*green + red,
+// levels 0..63) and the text state. One instance: `screen`.
+struct Screen {
+    std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
+    std::array<std::uint32_t, 16> palette{};
+    std::uint64_t version = 0;
+    int text_colour = 15;
+    int cursor_row = 1;
+    int cursor_column = 1;
+};
+extern Screen screen;
+
+// The machine the screen is shown on and the keys come from; set by the program's driver.
+extern platform::Platform* machine;
+
+// Thrown by the polling services when the user closes the window; the driver ends the program
+// the way "Exit" does on the screen in front.
+struct WindowClosed {};
+
+std::uint8_t pixel_at(int x, int y);  // 0 outside the screen
+void set_pixel(int x, int y, int colour);
+
+enum class LineKind { Line, Box, FilledBox };
+enum class PutMode { Pset, Preset, And, Or, Xor };
+
+// An image in the planar layout used everywhere (saved screen areas, pointer images, the
+// picture file): word 0 width, word 1 height, then per row the bytes of planes 0..3, each plane
+// row padded to a whole byte, bit 7 the leftmost pixel. Words are little-endian.
+struct ImageBuffer {
+    std::vector<std::uint8_t> bytes;
+
+    int width() const;
+    int height() const;
+    static std::size_t size_for(int width, int height);  // 4 + 4*h*ceil(w/8)
+    static ImageBuffer from_words(std::span<const std::int16_t> words);
+    // The colour index of pixel (x, y) of the image.
+    int pixel(int x, int y) const;
+};
+
+// Colour -1 means the current text colour.
+void draw_line(int x1, int y1, int x2, int y2, int colour, LineKind kind = LineKind::Line);
+void draw_circle(int x, int y, int radius, int colour);
+// Fills the 4-connected area around (x, y) bounded by pixels of the border colour;
+// border -1 means the fill colour itself.
+void flood_fill(int x, int y, int colour, int border = -1);
+void save_rect(int x1, int y1, int x2, int y2, ImageBuffer& buffer);
+void put_image(int x, int y, const ImageBuffer& buffer, PutMode mode);
+
+void set_palette(int register_index, std::uint32_t rgb);
+void set_palette(const std::array<std::uint32_t, 16>& values);
+void set_palette();  // the standard 16-colour palette
+std::uint32_t standard_palette_entry(int register_index);
+
+void set_text_colour(int colour);
+void locate(int row, int column);
+// Writes the text at the cursor in opaque 8 x 16 cells and advances the cursor. With a line end
+// the cursor goes to column 1 of the next row; on row 30 that scrolls the screen up one row.
+void print_text(std::string_view text, bool line_end);
+void clear_screen();
+
+// "" for no key, one character, or character 0 followed by a scan code. Never waits.
+std::string poll_key();
+double seconds_since_midnight();
+void pause_seconds(double seconds);
+
+// Tones of the speaker: frequency in Hz, length in clock ticks of 1/18.2 s.
+void tone(double frequency, double ticks);
+
+// Random numbers in [0, 1), seeded from the clock.
+void seed_random(double seed);
+float random_value();
+
+// Shows the current frame on the machine (when it has changed); the polling services do this
+// before every read.
+void present_screen();
+// present_screen, then throws WindowClosed when the user has asked to close the window.
+void service_machine();
+
+}  // namespace korvane

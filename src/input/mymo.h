@@ -1,0 +1,27 @@
+// The mouse module: every mouse read of the game goes through these few calls, which behave
+// like the PC mouse driver they stand for (a hide/show counter, the button state polled).
+#pragma once
+
+namespace korvane {
+
+struct MouseDriver {
+    bool present = false;
+    // The driver's visibility counter: hide lowers it, show raises it but not above 0, and the
+    // pointer is visible only at 0.
+    int visibility = -1;
+    bool shown = false;  // what the machine was last told
+};
+extern MouseDriver mouse_driver;
+
+// Resets the driver and limits the pointer to the screen; 0 when there is no mouse, otherwise
+// the number of buttons.
+int mouse_reset();
+// which = 1: x; which = 2: y; anything else: the button bits (1 left, 2 right, 4 middle).
+int mouse_state(int which);
+void mouse_hide();
+void mouse_show();
+void mouse_set_position(int x, int y);
+// mouse_show, except in keyboard mode, where the mouse pointer is never shown.
+void show_pointer();
+
+}  // namespace korvane

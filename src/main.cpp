@@ -1,0 +1,91 @@
+// korvane: peg solitaire on a square or hexagonal board.
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "app/run.h"
+#include "files/paths.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/sdl/sdl_platform.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: korvane [OPTION]...\n"
+    "Peg solitaire: jump pegs over each other until only one is left.\n"
+    "\n"
+    "  --fullscreen         start in full screen (Alt+Enter switches at any time)\n"
+    "  --no-mouse           play with the keyboard pointer only\n"
+    "  --script FILE        run without a window, taking the input from FILE\n"
+    "  --screenshot OUT     with --script: write the last screen to OUT (PNG)\n"
+    "  --help               show this help and exit\n"
+    "  --version            show the version and exit\n"
+    "\n"
+    "Saved games and preferences are kept in $XDG_DATA_HOME/halverne/korvane\n"
+    "(by default ~/.local/share/halverne/korvane).\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string script_path;
+    std::string screenshot_path;
+    korvane::platform::SdlOptions sdl_options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](const char* option) -> std::string {
+            if (i + 1 >= argc) {
+                std::cerr << "korvane: " << option << " needs a value\n" << kUsage;
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else if (arg == "--version") {
+            std::cout << "korvane " << KORVANE_VERSION << '\n';
+            return 0;
+        } else if (arg == "--fullscreen") {
+            sdl_options.start_fullscreen = true;
+        } else if (arg == "--no-mouse") {
+            sdl_options.no_mouse = true;
+        } else if (arg == "--script") {
+            script_path = value("--script");
+        } else if (arg == "--screenshot") {
+            screenshot_path = value("--screenshot");
+        } else {
+            std::cerr << "korvane: unknown option " << arg << "\n" << kUsage;
+            return 2;
+        }
+    }
+
+    korvane::RunOptions options;
+    options.data_dirs = korvane::default_data_dirs(argv[0]);
+
+    if (!script_path.empty()) {
+        std::ifstream in(script_path, std::ios::binary);
+        if (!in) {
+            std::cerr << "korvane: cannot read " << script_path << '\n';
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        try {
+            korvane::platform::HeadlessPlatform headless(text.str());
+            headless.set_final_screenshot(screenshot_path);
+            return korvane::run_korvane(headless, options, std::cout);
+        } catch (const korvane::platform::ScriptError& error) {
+            std::cerr << "korvane: " << script_path << ": " << error.what() << '\n';
+            return 2;
+        }
+    }
+
+    auto window = korvane::platform::make_sdl_platform(sdl_options);
+    if (!window) {
+        std::cout << "Korvane requires VGA." << std::endl;
+        return 1;
+    }
+    return korvane::run_korvane(*window, options, std::cout);
+}

@@ -1,0 +1,317 @@
+#include "platform/headless/headless_platform.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstring>
+#include <map>
+#include <sstream>
+
+namespace korvane::platform {
+
+namespace {
+
+// Time that passes on every call into the machine: a polling pass costs about a millisecond
+// of the virtual day, so timed waits of the game end after a bounded number of passes.
+constexpr double kSecondsPerCall = 0.001;
+// However the game is stuck, a finished script ends the run after this many further calls.
+constexpr std::uint64_t kCallsAfterScriptEnd = 50'000'000;
+
+std::string scan_key(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
+
+const std::map<std::string, std::string>& named_keys() {
+    static const std::map<std::string, std::string> keys = [] {
+        std::map<std::string, std::string> k{
+            {"enter", "\r"}, {"esc", "\x1b"}, {"backspace", "\b"}, {"tab", "\t"}, {"space", " "},
+            {"up", scan_key(72)}, {"down", scan_key(80)}, {"left", scan_key(75)},
+            {"right", scan_key(77)}, {"home", scan_key(71)}, {"end", scan_key(79)},
+            {"pgup", scan_key(73)}, {"pgdn", scan_key(81)}, {"ins", scan_key(82)},
+            {"del", scan_key(83)}, {"f11", scan_key(133)}, {"f12", scan_key(134)}};
+        for (int f = 1; f <= 10; ++f) k["f" + std::to_string(f)] = scan_key(58 + f);
+        return k;
+    }();
+    return keys;
+}
+
+int letter_scan_code(char letter) {
+    static constexpr std::string_view kRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+    static constexpr int kFirst[] = {16, 30, 44};
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    for (int row = 0; row < 3; ++row) {
+        const auto at = kRows[row].find(upper);
+        if (at != std::string_view::npos) return kFirst[row] + static_cast<int>(at);
+    }
+    return 0;
+}
+
+std::string lower(std::string s) {
+    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+int parse_int(const std::string& word, int line) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc{} || end != word.data() + word.size())
+        throw ScriptError("line " + std::to_string(line) + ": not a number: " + word);
+    return value;
+}
+
+int parse_button(const std::string& word, int line) {
+    const std::string w = lower(word);
+    if (w == "left") return 1;
+    if (w == "right") return 2;
+    if (w == "both") return 3;
+    if (w == "middle") return 4;
+    throw ScriptError("line " + std::to_string(line) + ": not a button: " + word);
+}
+
+}  // namespace
+
+std::string script_key(const std::string& name) {
+    if (name.size() == 1) return name;
+    const std::string n = lower(name);
+    if (const auto it = named_keys().find(n); it != named_keys().end()) return it->second;
+    if (n.size() > 1 && n[0] == '#') {
+        int code = -1;
+        const auto [end, ec] = std::from_chars(n.data() + 1, n.data() + n.size(), code);
+        if (ec == std::errc{} && end == n.data() + n.size() && code >= 0 && code <= 255)
+            return std::string(1, static_cast<char>(code));
+    }
+    if (n.size() == 5 && n.rfind("alt+", 0) == 0) {
+        const char ch = n[4];
+        if (ch >= '1' && ch <= '9') return scan_key(120 + (ch - '1'));
+        if (ch == '0') return scan_key(129);
+        if (const int scan = letter_scan_code(ch)) return scan_key(scan);
+    }
+    if (n.size() == 6 && n.rfind("ctrl+", 0) == 0 && n[5] >= 'a' && n[5] <= 'z')
+        return std::string(1, static_cast<char>(n[5] - 'a' + 1));
+    throw ScriptError("unknown key: " + name);
+}
+
+std::vector<ScriptStep> parse_script(const std::string& text, bool* no_mouse) {
+    std::vector<ScriptStep> steps;
+    std::istringstream in(text);
+    std::string raw;
+    int line = 0;
+    while (std::getline(in, raw)) {
+        ++line;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        std::istringstream words(raw);
+        std::string command;
+        if (!(words >> command) || command[0] == '#') continue;
+        command = lower(command);
+        std::vector<std::string> args;
+        for (std::string w; words >> w;) args.push_back(w);
+        ScriptStep step;
+        step.line = line;
+        auto need = [&](std::size_t lo, std::size_t hi) {
+            if (args.size() < lo || args.size() > hi)
+                throw ScriptError("line " + std::to_string(line) + ": wrong arguments for " + command);
+        };
+        if (command == "key") {
+            need(1, 1000);
+            for (const std::string& name : args) {
+                step.kind = ScriptStep::Kind::Key;
+                step.key = script_key(name);
+                steps.push_back(step);
+            }
+        } else if (command == "text") {
+            const std::size_t at = raw.find("text") + 5;
+            for (std::size_t i = at; i < raw.size(); ++i) {
+                step.kind = ScriptStep::Kind::Key;
+                step.key = std::string(1, raw[i]);
+                steps.push_back(step);
+            }
+        } else if (command == "move") {
+            need(2, 2);
+            step.kind = ScriptStep::Kind::Move;
+            step.x = parse_int(args[0], line);
+            step.y = parse_int(args[1], line);
+            steps.push_back(step);
+        } else if (command == "press") {
+            need(0, 3);
+            std::size_t next = 0;
+            if (args.size() == 1 || args.size() == 3) step.buttons = parse_button(args[next++], line);
+            if (args.size() >= 2) {
+                ScriptStep move = step;
+                move.kind = ScriptStep::Kind::Move;
+                move.x = parse_int(args[next], line);
+                move.y = parse_int(args[next + 1], line);
+                steps.push_back(move);
+            }
+            step.kind = ScriptStep::Kind::Press;
+            steps.push_back(step);
+        } else if (command == "release") {
+            need(0, 1);
+            step.kind = ScriptStep::Kind::Release;
+            steps.push_back(step);
+        } else if (command == "click") {
+            need(2, 3);
+            ScriptStep move = step;
+            move.kind = ScriptStep::Kind::Move;
+            move.x = parse_int(args[0], line);
+            move.y = parse_int(args[1], line);
+            steps.push_back(move);
+            step.kind = ScriptStep::Kind::Press;
+            if (args.size() == 3) step.buttons = parse_button(args[2], line);
+            steps.push_back(step);
+            ScriptStep release = step;
+            release.kind = ScriptStep::Kind::Release;
+            steps.push_back(release);
+        } else if (command == "wait") {
+            need(1, 1);
+            step.kind = ScriptStep::Kind::Wait;
+            try {
+                step.seconds = std::stod(args[0]);
+            } catch (const std::exception&) {
+                throw ScriptError("line " + std::to_string(line) + ": not a time: " + args[0]);
+            }
+            steps.push_back(step);
+        } else if (command == "screenshot") {
+            need(1, 1);
+            step.kind = ScriptStep::Kind::Screenshot;
+            step.file = args[0];
+            steps.push_back(step);
+        } else if (command == "close") {
+            need(0, 0);
+            step.kind = ScriptStep::Kind::Close;
+            steps.push_back(step);
+        } else if (command == "nomouse") {
+            if (no_mouse) *no_mouse = true;
+        } else {
+            throw ScriptError("line " + std::to_string(line) + ": unknown command: " + command);
+        }
+    }
+    return steps;
+}
+
+HeadlessPlatform::HeadlessPlatform(const std::string& script_text) {
+    bool no_mouse = false;
+    steps_ = parse_script(script_text, &no_mouse);
+    has_mouse_ = !no_mouse;
+}
+
+void HeadlessPlatform::present(const Frame& frame) {
+    frame_ = frame;
+}
+
+void HeadlessPlatform::tick() {
+    clock_ += kSecondsPerCall;
+    ++polls_;
+    if (script_finished() && ++polls_since_script_end_ > kCallsAfterScriptEnd) finish();
+}
+
+bool HeadlessPlatform::step_blocked() const {
+    if (waiting_ && clock_ < wait_until_) return true;
+    const ScriptStep& step = steps_[next_step_];
+    switch (step.kind) {
+    case ScriptStep::Kind::Key:
+        return !keys_.empty() || empty_key_polls_ < 1 || !mouse_seen_;
+    case ScriptStep::Kind::Press:
+    case ScriptStep::Kind::Release:
+    case ScriptStep::Kind::Close:
+        return !keys_.empty() || !mouse_seen_;
+    default:
+        return false;
+    }
+}
+
+void HeadlessPlatform::advance() {
+    while (next_step_ < steps_.size()) {
+        if (step_blocked()) return;
+        waiting_ = false;
+        const ScriptStep& step = steps_[next_step_++];
+        switch (step.kind) {
+        case ScriptStep::Kind::Key:
+            keys_.push_back(step.key);
+            break;
+        case ScriptStep::Kind::Move:
+            mouse_x_ = std::clamp(step.x, 0, kScreenWidth - 1);
+            mouse_y_ = std::clamp(step.y, 0, kScreenHeight - 1);
+            break;
+        case ScriptStep::Kind::Press:
+            buttons_ = step.buttons;
+            mouse_seen_ = false;
+            break;
+        case ScriptStep::Kind::Release:
+            buttons_ = 0;
+            mouse_seen_ = false;
+            break;
+        case ScriptStep::Kind::Wait:
+            waiting_ = true;
+            wait_until_ = clock_ + step.seconds;
+            break;
+        case ScriptStep::Kind::Screenshot:
+            write_screenshot(step.file);
+            break;
+        case ScriptStep::Kind::Close:
+            close_requested_ = true;
+            break;
+        }
+    }
+}
+
+void HeadlessPlatform::finish() {
+    snapshot();
+    if (!final_screenshot_.empty()) write_screenshot(final_screenshot_);
+    throw ScriptFinished{};
+}
+
+std::string HeadlessPlatform::poll_key() {
+    tick();
+    advance();
+    if (!keys_.empty()) {
+        std::string key = keys_.front();
+        keys_.pop_front();
+        empty_key_polls_ = 0;
+        return key;
+    }
+    ++empty_key_polls_;
+    // The game has come back to its keyboard twice with nothing left to do: the scenario is over.
+    if (script_finished() && empty_key_polls_ >= 2 && mouse_seen_) finish();
+    return {};
+}
+
+MouseReading HeadlessPlatform::read_mouse() {
+    tick();
+    advance();
+    mouse_seen_ = true;
+    if (!has_mouse_) return {0, 0, 0};
+    return {buttons_, mouse_x_, mouse_y_};
+}
+
+void HeadlessPlatform::set_mouse_position(int x, int y) {
+    mouse_x_ = std::clamp(x, 0, kScreenWidth - 1);
+    mouse_y_ = std::clamp(y, 0, kScreenHeight - 1);
+}
+
+double HeadlessPlatform::seconds_since_midnight() {
+    tick();
+    advance();
+    return clock_;
+}
+
+void HeadlessPlatform::sleep(double seconds) {
+    clock_ += std::max(0.0, seconds);
+    tick();
+    advance();
+}
+
+void HeadlessPlatform::tone(double frequency, double seconds) {
+    tones_.push_back({frequency, seconds});
+}
+
+void HeadlessPlatform::snapshot() {
+    if (!frame_.pixels || !frame_.palette) return;
+    pixels_.assign(frame_.pixels, frame_.pixels + kScreenWidth * kScreenHeight);
+    palette_.assign(frame_.palette, frame_.palette + 16);
+}
+
+void HeadlessPlatform::write_screenshot(const std::filesystem::path& path) {
+    snapshot();
+    if (pixels_.empty()) return;
+    write_png(path, pixels_.data(), palette_.data(), kScreenWidth, kScreenHeight);
+}
+
+}  // namespace korvane::platform

@@ -1,0 +1,131 @@
+// A machine without a screen, for the tests and for replaying a scenario by hand: input comes
+// from a script, time is virtual (a one-second wait takes no real time), tones are recorded and
+// the screen can be written to PNG files.
+//
+// Script lines (one command a line, '#' starts a comment):
+//   key NAME...        keys typed in turn. NAME is one printable character (a, A, 5, /), or
+//                      Enter Esc Backspace Tab Space Up Down Left Right Home End PgUp PgDn Ins Del
+//                      F1..F12, Alt+<letter or digit>, Ctrl+<letter>, or a decimal code #NN.
+//   text STRING        every character of the rest of the line typed in turn
+//   move X Y           the pointer moves to (X, Y)
+//   press [BUTTON] [X Y]    a button goes down (left, right, middle or both; left by default)
+//   release            all buttons go up
+//   click X Y [BUTTON] move, press, release
+//   wait SECONDS       virtual time passes while the game polls
+//   screenshot FILE    the screen as it is now, as a PNG file
+//   close              the user closes the window
+//   nomouse            (first lines only) the machine has no mouse
+//
+// A key is typed only once the game has found the keyboard empty since the previous key was
+// read, so keys never fall into the drain loops of the screens that come before them; a press
+// lasts until the game has seen the button down. When the script has run out and the game asks
+// for a key again, the run ends with ScriptFinished.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace korvane::platform {
+
+// The script has run out: the run ends here.
+struct ScriptFinished {};
+
+// A script line that cannot be understood.
+struct ScriptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct RecordedTone {
+    double frequency;
+    double seconds;
+};
+
+struct ScriptStep {
+    enum class Kind { Key, Move, Press, Release, Wait, Screenshot, Close };
+    Kind kind = Kind::Key;
+    std::string key;
+    int x = -1;
+    int y = -1;
+    int buttons = 1;
+    double seconds = 0;
+    std::string file;
+    int line = 0;
+};
+
+std::vector<ScriptStep> parse_script(const std::string& text, bool* no_mouse = nullptr);
+// The game's key string for a script key name; throws ScriptError for an unknown name.
+std::string script_key(const std::string& name);
+
+class HeadlessPlatform : public Platform {
+public:
+    explicit HeadlessPlatform(const std::string& script_text);
+
+    void present(const Frame& frame) override;
+    std::string poll_key() override;
+    bool has_mouse() override { return has_mouse_; }
+    MouseReading read_mouse() override;
+    void set_pointer_visible(bool visible) override { pointer_visible_ = visible; }
+    void set_mouse_position(int x, int y) override;
+    double seconds_since_midnight() override;
+    void sleep(double seconds) override;
+    void tone(double frequency, double seconds) override;
+    bool close_requested() override { return close_requested_; }
+    void clear_close_request() override { close_requested_ = false; }
+
+    // Where the final screen goes when the script runs out (nothing when empty).
+    void set_final_screenshot(std::filesystem::path path) { final_screenshot_ = std::move(path); }
+    // Asks, as a window's close box would, that the game end.
+    void request_close() { close_requested_ = true; }
+
+    const std::vector<RecordedTone>& tones() const { return tones_; }
+    bool pointer_visible() const { return pointer_visible_; }
+    // The frame as it was at the last snapshot (taken by screenshots and when the script ends).
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    const std::vector<std::uint32_t>& palette() const { return palette_; }
+    bool script_finished() const { return next_step_ >= steps_.size(); }
+    std::uint64_t polls() const { return polls_; }
+
+    // Copies the frame the game presented last into pixels() and palette().
+    void snapshot();
+    void write_screenshot(const std::filesystem::path& path);
+
+private:
+    void tick();
+    void advance();
+    bool step_blocked() const;
+    [[noreturn]] void finish();
+
+    std::vector<ScriptStep> steps_;
+    std::size_t next_step_ = 0;
+    bool has_mouse_ = true;
+    std::deque<std::string> keys_;
+    int empty_key_polls_ = 1;  // key polls that found nothing since the last key was read
+    int buttons_ = 0;
+    bool mouse_seen_ = true;   // the game has read the mouse since its buttons last changed
+    int mouse_x_ = 320;
+    int mouse_y_ = 240;
+    bool pointer_visible_ = false;
+    double clock_ = 12 * 3600.0;  // the virtual day starts at noon
+    double wait_until_ = 0;
+    bool waiting_ = false;
+    std::uint64_t polls_ = 0;
+    std::uint64_t polls_since_script_end_ = 0;
+    bool close_requested_ = false;
+    std::vector<RecordedTone> tones_;
+    Frame frame_;
+    std::vector<std::uint8_t> pixels_;
+    std::vector<std::uint32_t> palette_;
+    std::filesystem::path final_screenshot_;
+};
+
+// Writes palette-indexed pixels as an RGB PNG (6-bit levels widened to 8 bits).
+void write_png(const std::filesystem::path& path, const std::uint8_t* pixels,
+               const std::uint32_t* palette, int width, int height);
+
+}  // namespace korvane::platform

@@ -1,0 +1,65 @@
+// The one door to the machine. Everything the game needs from the computer it runs on
+// (a screen to show, keys, the mouse, the clock and the speaker) passes through this interface.
+// Back ends: sdl/ (a desktop window), headless/ (scripted input for the tests), web/ (later).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace korvane::platform {
+
+inline constexpr int kScreenWidth = 640;
+inline constexpr int kScreenHeight = 480;
+
+// What there is to show: 640 x 480 palette indices (row-major, values 0..15) and the sixteen
+// palette registers as 65536*blue + 256*green + red with 6-bit levels. `version` changes whenever
+// the pixels or the palette change, so a back end can skip presenting an unchanged frame.
+struct Frame {
+    const std::uint8_t* pixels = nullptr;
+    const std::uint32_t* palette = nullptr;
+    std::uint64_t version = 0;
+};
+
+// The mouse as the game reads it: the button bits (1 left, 2 right, 4 middle) and the pointer
+// position in screen pixels, clamped to 0..639 and 0..479.
+struct MouseReading {
+    int buttons = 0;
+    int x = 0;
+    int y = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Called by the screen before every poll. The back end shows the frame when its version has
+    // changed, at most about 60 times a second.
+    virtual void present(const Frame& frame) = 0;
+
+    // The next key as the game sees it: "" for none, one character for an ordinary key (Enter 13,
+    // Esc 27, Backspace 8, Ctrl+C 3, text as typed), or character 0 followed by the PC scan code
+    // for cursor, function and Alt+letter keys. Never waits long: when the game has been idle for
+    // a while, a back end may sleep a few milliseconds here so that an idle screen costs no CPU.
+    virtual std::string poll_key() = 0;
+
+    // False when there is no pointing device at all (the game then plays from the keyboard).
+    virtual bool has_mouse() = 0;
+    // Button state and position now. A press that began and ended between two readings still
+    // reads as down once: the back end latches a press until it has been seen.
+    virtual MouseReading read_mouse() = 0;
+    virtual void set_pointer_visible(bool visible) = 0;
+    virtual void set_mouse_position(int x, int y) = 0;
+
+    // Local time of day in seconds since midnight.
+    virtual double seconds_since_midnight() = 0;
+    virtual void sleep(double seconds) = 0;
+
+    // Queues a square-wave tone after those already queued; silence when there is no audio device.
+    virtual void tone(double frequency, double seconds) = 0;
+
+    // True once the user has asked to close the window; the game ends the way "Exit" does.
+    virtual bool close_requested() = 0;
+    virtual void clear_close_request() = 0;
+};
+
+}  // namespace korvane::platform

@@ -1,0 +1,25 @@
+// The desktop back end: a window, keyboard, mouse and sound through SDL2.
+#pragma once
+
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace korvane::platform {
+
+struct SdlOptions {
+    bool no_mouse = false;
+    bool start_fullscreen = false;
+};
+
+// Opens the window. Returns nullptr when there is no real display (SDL fails to start video, or
+// the only video driver it could use is "offscreen" or "dummy" without the user having asked for
+// that driver explicitly through SDL_VIDEODRIVER) — the caller then prints "Korvane requires VGA."
+// and exits with status 1. Never runs invisibly. Sound is optional: without an audio device the
+// game goes on silently.
+//
+// The frame handed to present() is read again later when it had to wait for the next display
+// refresh, so its pixels and palette must stay where they are while the platform is in use.
+std::unique_ptr<Platform> make_sdl_platform(const SdlOptions& options);
+
+}  // namespace korvane::platform

@@ -1,0 +1,66 @@
+// The few primitives every window of the game is drawn with: the raised 3-D frame, push
+// buttons, radio buttons and check boxes on the text grid, hot-key letters, and the input cycle
+// every dialog runs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "display/screen.h"
+
+namespace korvane {
+
+struct Control {
+    std::int16_t x1 = 0;
+    std::int16_t y1 = 0;
+    std::int16_t x2 = 0;
+    std::int16_t y2 = 0;
+    std::int16_t hot_key = 0;  // upper-cased character code of the hot-key letter; 0 for none yet
+};
+
+inline constexpr int kControlCount = 21;
+// Never cleared: each dialog overwrites the entries it uses and tests only its own range.
+struct ControlTable {
+    std::array<Control, kControlCount> entry{};
+};
+extern ControlTable control_table;
+
+enum ControlKind : int { PushButton = 1, RadioButton = 2, CheckBox = 3 };
+enum ControlState : int { ControlNormal = 1, ControlSelected = 2 };
+
+// Letter for each PC keyboard scan code from 16 to 50; 0 where the key has no letter.
+inline constexpr std::array<std::uint8_t, 35> AltLetterTable = {
+    'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', 0,   0,   0,   0,   'A', 'S', 'D', 'F',
+    'G', 'H', 'J', 'K', 'L', 0,   0,   0,   0,   0,   'Z', 'X', 'C', 'V', 'B', 'N', 'M'};
+
+// The one saved screen area of whichever window is open.
+struct BackgroundBuffer {
+    ImageBuffer image;
+};
+extern BackgroundBuffer background_buffer;
+
+// White top and left edges, grey bottom and right, two pixels thick: on the rectangle and one
+// pixel outside it. Corners given in reverse order give a sunken well.
+void draw_raised_frame(int x1, int y1, int x2, int y2);
+
+// Draws a control with its caption at text (row, column) and records its hit rectangle (and,
+// when hot_position > 0 and the caption is not empty, its hot key) in the control table.
+void create_control(int index, int kind, int row, int column, std::string_view caption, int state,
+                    int hot_position);
+
+// An Alt+letter key (character 0 and a scan code from 16 to 50) becomes the letter.
+void alt_key_to_letter(std::string& key);
+// The form dialogs with hot keys look at: one character upper-cased, Alt+letter as the letter.
+std::string normalised_key(std::string key);
+
+void wait_until_idle();
+// A key, or "" when a mouse button is down.
+std::string wait_for_key_or_click();
+// The first control of first..last strictly containing (x, y), or 0.
+int hit_test_controls(int first, int last, int x, int y);
+// The first control of first..last whose hot key is code, or 0.
+int find_hot_key(int first, int last, int code);
+
+}  // namespace korvane

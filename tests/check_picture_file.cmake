@@ -1,0 +1,8 @@
+execute_process(COMMAND ${MAKE_PIC} ${PICTURES} ${OUT} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "make_pic failed")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT} ${COMMITTED} RESULT_VARIABLE differ)
+if(NOT differ EQUAL 0)
+  message(FATAL_ERROR "data/KORVANE.PIC is out of date: rebuild it with make_pic data/pictures data/KORVANE.PIC")
+endif()

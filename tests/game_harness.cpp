@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "game_harness.h"
+
+#include <png.h>
+
+#include <cstdlib>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "app/run.h"
+
+namespace korvane::testing {
+
+TempFolder::TempFolder() {
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() /
+            ("korvane-test-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+int GameRun::pixel(int x, int y) const {
+    const auto& px = machine->pixels();
+    if (px.empty() || x < 0 || y < 0 || x >= 640 || y >= 480) return -1;
+    return px[static_cast<std::size_t>(y) * 640 + x];
+}
+
+GameRun run_game(const std::string& script, const std::filesystem::path& game_folder,
+                 const std::filesystem::path& data_dir) {
+    static TempFolder scratch;
+    GameRun run;
+    run.machine = std::make_unique<platform::HeadlessPlatform>(script);
+    RunOptions options;
+    options.game_folder = game_folder.empty() ? scratch.path() / "game" : game_folder;
+    options.data_dirs = {data_dir};
+    std::ostringstream terminal;
+    run.exit_status = run_korvane(*run.machine, options, terminal);
+    run.terminal = terminal.str();
+    return run;
+}
+
+namespace {
+
+bool read_png_rgb(const std::filesystem::path& path, std::vector<std::uint8_t>& rgb) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    if (image.width != 640 || image.height != 480) {
+        png_image_free(&image);
+        return false;
+    }
+    rgb.resize(PNG_IMAGE_SIZE(image));
+    const bool ok = png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return ok;
+}
+
+}  // namespace
+
+::testing::AssertionResult matches_golden(const GameRun& run, const std::string& name) {
+    const std::filesystem::path golden = std::filesystem::path(KORVANE_TEST_GOLDEN_DIR) / (name + ".png");
+    const std::filesystem::path actual = golden.string() + ".actual";
+    std::filesystem::path fresh = std::filesystem::temp_directory_path() / (name + "-fresh.png");
+    run.machine->write_screenshot(fresh);
+    std::vector<std::uint8_t> want, got;
+    if (!read_png_rgb(fresh, got)) return ::testing::AssertionFailure() << "cannot read back the screen";
+    // KORVANE_UPDATE_GOLDEN=1 accepts the screens as they are now (after a deliberate change).
+    if (const char* update = std::getenv("KORVANE_UPDATE_GOLDEN"); update && *update == '1') {
+        std::filesystem::create_directories(golden.parent_path());
+        std::filesystem::copy_file(fresh, golden, std::filesystem::copy_options::overwrite_existing);
+    }
+    if (!read_png_rgb(golden, want) || want != got) {
+        std::filesystem::copy_file(fresh, actual, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(fresh);
+        return ::testing::AssertionFailure()
+               << "screen differs from " << golden << "; the actual screen is in " << actual;
+    }
+    std::filesystem::remove(fresh);
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace korvane::testing

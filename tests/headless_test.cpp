@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "platform/headless/headless_platform.h"
+
+namespace korvane::platform {
+namespace {
+
+const std::string nul(1, '\0');
+
+TEST(ScriptKeys, NamesGiveTheGamesKeyStrings) {
+    struct Case { const char* name; std::string key; };
+    const Case cases[] = {
+        {"a", "a"}, {"A", "A"}, {"/", "/"}, {"Enter", "\r"}, {"esc", "\x1b"}, {"Space", " "},
+        {"Backspace", "\b"}, {"Up", nul + 'H'}, {"Down", nul + 'P'}, {"Left", nul + 'K'},
+        {"Right", nul + 'M'}, {"Home", nul + 'G'}, {"End", nul + 'O'}, {"PgUp", nul + 'I'},
+        {"PgDn", nul + 'Q'}, {"F1", nul + char(59)}, {"F10", nul + char(68)},
+        {"Alt+K", nul + char(37)}, {"alt+x", nul + char(45)}, {"Alt+1", nul + char(120)},
+        {"Ctrl+C", "\x03"}, {"#0", nul}, {"#251", std::string(1, char(251))},
+    };
+    for (const Case& c : cases) EXPECT_EQ(script_key(c.name), c.key) << c.name;
+    for (const char* bad : {"Foo", "Alt+%", "#300", "Ctrl+1"}) EXPECT_THROW(script_key(bad), ScriptError) << bad;
+}
+
+TEST(Script, BadLinesAreReportedWithTheirNumber) {
+    try {
+        parse_script("key a\nclick 10\n");
+        FAIL();
+    } catch (const ScriptError& e) {
+        EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos);
+    }
+    EXPECT_THROW(parse_script("jump 3\n"), ScriptError);
+    EXPECT_THROW(parse_script("wait soon\n"), ScriptError);
+    EXPECT_THROW(parse_script("press sideways 1 2\n"), ScriptError);
+}
+
+TEST(Script, KeysWaitForTheGameToFindTheKeyboardEmpty) {
+    HeadlessPlatform m("key a b\ntext cd\n");
+    std::string typed;
+    bool previous_was_key = false;
+    try {
+        for (int i = 0; i < 100; ++i) {
+            const std::string k = m.poll_key();
+            EXPECT_FALSE(previous_was_key && !k.empty()) << "two keys on consecutive polls";
+            previous_was_key = !k.empty();
+            typed += k;
+        }
+        FAIL() << "the script never ended";
+    } catch (const ScriptFinished&) {
+    }
+    EXPECT_EQ(typed, "abcd");
+}
+
+TEST(Script, APressLastsUntilSeenAndTheReleaseUntilSeen) {
+    HeadlessPlatform m("click 100 200 right\nclick 5 6\n");
+    m.poll_key();
+    MouseReading r = m.read_mouse();
+    EXPECT_EQ(r.buttons, 2);
+    EXPECT_EQ(r.x, 100);
+    EXPECT_EQ(r.y, 200);
+    r = m.read_mouse();
+    EXPECT_EQ(r.buttons, 0);  // released only after the press was seen
+    r = m.read_mouse();
+    EXPECT_EQ(r.buttons, 1);  // the second click, after the release was seen
+    EXPECT_EQ(r.x, 5);
+}
+
+TEST(Script, WaitsPassVirtualTimeAndScriptEndsTheRun) {
+    HeadlessPlatform m("wait 2.5\nkey x\n");
+    const double start = m.seconds_since_midnight();
+    std::string k;
+    while (k.empty()) k = m.poll_key();
+    EXPECT_EQ(k, "x");
+    EXPECT_GE(m.seconds_since_midnight() - start, 2.5);
+    EXPECT_THROW({ for (int i = 0; i < 10; ++i) m.poll_key(); }, ScriptFinished);
+}
+
+TEST(Script, NoMouseReadsNoButtons) {
+    HeadlessPlatform m("nomouse\nclick 10 10\n");
+    EXPECT_FALSE(m.has_mouse());
+    EXPECT_EQ(m.read_mouse().buttons, 0);
+}
+
+TEST(Script, TonesAreRecorded) {
+    HeadlessPlatform m("");
+    m.tone(440, 0.25);
+    m.tone(38, 1.0 / 18.2);
+    ASSERT_EQ(m.tones().size(), 2u);
+    EXPECT_EQ(m.tones()[0].frequency, 440);
+}
+
+}  // namespace
+}  // namespace korvane::platform

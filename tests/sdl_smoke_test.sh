@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The real window under a virtual X server: past the welcome screen, move the title selection,
+# check the pixels on the X screen, leave with Esc. Also: no display at all gives the VGA message.
+# Usage: sdl_smoke_test.sh KORVANE WORKDIR
+set -euo pipefail
+korvane="$1"
+work="$2"
+rm -rf "$work"
+mkdir -p "$work/home"
+export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
+export SDL_AUDIODRIVER=dummy
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Without any display the game says so and stops.
+set +e
+out="$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$korvane" 2>/dev/null)"
+status=$?
+set -e
+[ "$status" -ne 0 ] || fail "ran without a display"
+[ "$out" = "Korvane requires VGA." ] || fail "no-display message was '$out'"
+
+display=":$((90 + RANDOM % 400))"
+Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+xvfb=$!
+korvane_pid=""
+cleanup() {
+    [ -n "$korvane_pid" ] && kill "$korvane_pid" 2>/dev/null || true
+    kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY="$display"
+for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; xdotool getmouselocation > /dev/null 2>&1 && break; sleep 0.1; done
+
+(cd "$work" && exec "$korvane") > "$work/korvane.log" 2>&1 &
+korvane_pid=$!
+wid="$(timeout 20 xdotool search --sync --name '^Korvane$' | head -n 1)"
+[ -n "$wid" ] || fail "no window"
+xdotool windowfocus --sync "$wid" || true
+sleep 1
+xdotool key space
+sleep 1
+xdotool key Right
+sleep 1
+/usr/bin/import -window root "$work/shot.png"
+
+# Where the 640 x 480 frame sits on the X screen: integer scale, centred in the window.
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+scale=$(( WIDTH / 640 < HEIGHT / 480 ? WIDTH / 640 : HEIGHT / 480 ))
+[ "$scale" -ge 1 ] || fail "window of ${WIDTH}x${HEIGHT} is smaller than the frame"
+left=$(( X + (WIDTH - 640 * scale) / 2 ))
+top=$(( Y + (HEIGHT - 480 * scale) / 2 ))
+pixel() {  # frame x y -> colour on the X screen
+    /usr/bin/convert "$work/shot.png" -format "%[pixel:p{$(( left + $1 * scale + scale / 2 )),$(( top + $2 * scale + scale / 2 ))}]" info:-
+}
+white="$(pixel 0 0)"            # the title screen's border, text white of the piece colour
+[ "$white" != "srgb(0,0,0)" ] && [ "$white" != "black" ] || fail "no border at (0,0): $white"
+[ "$(pixel 174 57)" = "$white" ] || fail "selection box not on thumbnail 5: $(pixel 174 57)"
+[ "$(pixel 74 57)" = "srgb(0,0,0)" ] || [ "$(pixel 74 57)" = "black" ] || fail "old selection box still drawn: $(pixel 74 57)"
+[ "$(pixel 103 445)" = "$white" ] || fail "no underline under Exit"
+
+xdotool key Escape
+for _ in $(seq 50); do kill -0 "$korvane_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$korvane_pid" 2>/dev/null; then fail "still running after Esc"; fi
+set +e
+wait "$korvane_pid"
+status=$?
+set -e
+korvane_pid=""
+[ "$status" -eq 0 ] || fail "exit status $status"
+echo "window smoke test passed (scale $scale)"

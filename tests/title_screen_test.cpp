@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/app_state.h"
+#include "board/board_grid.h"
+#include "display/palette.h"
+#include "display/screen.h"
+#include "game_harness.h"
+#include "input/keyboard_pointer.h"
+
+namespace korvane {
+namespace {
+
+using testing::kPastWelcome;
+using testing::run_game;
+
+int box_left(int k) { return (k - 1) / 4 * 100 + 74; }
+int box_top(int k) { return (k - 1) % 4 * 80 + 57; }
+
+TEST(WelcomeScreen, ShowsTheBallThePegsAndThePrompt) {
+    const auto run = run_game("");
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_TRUE(run.machine->script_finished());
+    // The innermost disc (colour 14) sits up and left of the centre; the outermost (colour 1)
+    // reaches 120 pixels from its own centre.
+    EXPECT_EQ(run.pixel(320 - 26, 240 - 26), 14);
+    EXPECT_EQ(run.pixel(320 - 4 + 119, 240 - 4), 1);
+    EXPECT_EQ(run.pixel(320 - 4 + 122, 240 - 4), 0);
+    EXPECT_EQ(run.pixel(320 - 4 - 119, 240 - 4), 1);
+    // The peg image on both sides of the welcome line.
+    int peg_pixels = 0;
+    for (int y = 20; y < 52; ++y)
+        for (int x = 0; x < 32; ++x) peg_pixels += run.pixel(150 + x, y) != 0 && run.pixel(458 + x, y) != 0;
+    EXPECT_GT(peg_pixels, 100);
+    // "Click a mouse ..." covers the loading text on row 30 from column 20.
+    int ink = 0;
+    for (int x = 19 * 8; x < 62 * 8; ++x) ink += run.pixel(x, 29 * 16 + 8) == 15;
+    EXPECT_GT(ink, 20);
+    EXPECT_EQ(run.machine->palette()[3], rgb_levels(30, 0, 30));  // shades of Magenta
+}
+
+TEST(TitleScreen, FramesButtonsUnderlinesAndTheFirstSelection) {
+    const auto run = run_game(kPastWelcome);
+    EXPECT_EQ(run.pixel(0, 0), 15);
+    EXPECT_EQ(run.pixel(639, 479), 15);
+    EXPECT_EQ(run.pixel(1, 1), 15);     // raised frame inside the border
+    EXPECT_EQ(run.pixel(638, 478), 8);
+    for (int x : {68, 168, 268, 368, 468}) {
+        EXPECT_EQ(run.pixel(x, 424), 15) << x;
+        EXPECT_EQ(run.pixel(x + 90, 454), 8) << x;
+        EXPECT_EQ(run.pixel(x - 1, 423), 15) << x;
+    }
+    for (int x : {103, 199, 271, 375, 479})
+        for (int dx = 0; dx < 8; ++dx) EXPECT_EQ(run.pixel(x + dx, 445), 15) << x + dx;
+    EXPECT_EQ(app.title_selection, 1);
+    EXPECT_EQ(run.pixel(74, 57), 15);
+    EXPECT_EQ(run.pixel(154, 117), 15);
+    EXPECT_EQ(run.pixel(114, 57), 15);
+    EXPECT_TRUE(testing::matches_golden(run, "title"));
+}
+
+TEST(TitleScreen, ThumbnailDotsArePegsInWhiteAndHolesInGrey) {
+    const auto run = run_game(kPastWelcome);
+    for (int k = 1; k <= 20; ++k) {
+        BoardGrid grid;
+        load_catalogue_board(grid, k);
+        const bool hex = grid.kind_marker() == GridKind::Hex;
+        const int x0 = (k - 1) / 4 * 100 + 75, y0 = (k - 1) % 4 * 80 + 60;
+        for_each_board_cell(grid, [&](int r, int c) {
+            const int v = grid.at(r, c);
+            const int x = hex ? x0 + 6 * c - 3 * r : x0 + 6 * c;
+            const int y = hex ? y0 + 5 * r + 2 : y0 + 6 * r - 3;
+            if (v == kPeg || v == kHole) {
+                EXPECT_EQ(run.pixel(x + 2, y), v == kPeg ? 15 : 8) << "board " << k << " cell " << r << "," << c;
+                EXPECT_EQ(run.pixel(x, y - 2), v == kPeg ? 15 : 8);
+                EXPECT_EQ(run.pixel(x, y), 0);
+            } else {
+                EXPECT_EQ(run.pixel(x + 2, y) == 15 && run.pixel(x - 2, y) == 15 &&
+                              run.pixel(x, y + 2) == 15 && run.pixel(x, y - 2) == 15,
+                          false)
+                    << "a dot where board " << k << " has no cell " << r << "," << c;
+            }
+        });
+    }
+}
+
+TEST(TitleScreen, MovementKeysStayInsideTheFiveColumnsOfFour) {
+    struct Case { const char* keys; int selection; };
+    const Case cases[] = {
+        {"Right", 5},           {"Right Right Right Right Right", 17}, {"Left", 1},
+        {"Up", 1},              {"Down Down Down Down", 4},           {"Down Down Down Down Right Up", 7},
+        {"6 2", 6},             {"6 6 6 6 8 4", 13},                 {"Down Up Up", 1},
+        {"Right 1 3 5 7 9", 5}, {"0 q Z F1", 1},                      {"Right Right Right Right Down Down Down Right", 20},
+        {"Down Down Down Down Down", 4}, {"Right Down Down Down Down", 8},
+    };
+    for (const Case& c : cases) {
+        const auto run = run_game(std::string(kPastWelcome) + "key " + c.keys + "\n");
+        EXPECT_EQ(app.title_selection, c.selection) << c.keys;
+        EXPECT_EQ(run.pixel(box_left(c.selection), box_top(c.selection)), 15) << c.keys;
+        if (c.selection != 1) {
+            EXPECT_EQ(run.pixel(box_left(1), box_top(1)), 0) << c.keys;
+        }
+    }
+}
+
+TEST(TitleScreen, LetterKeysChooseAndComeBackForNow) {
+    struct Case { const char* keys; int choice; int board_index; };
+    const Case cases[] = {
+        {"o", 1, -1}, {"E", 2, -1}, {"p", 3, -1}, {"H", 4, -1}, {"/", 4, -1},
+        {"Enter", 6, 1}, {"Right Down Enter", 11, 6}, {"Alt+O", 1, -1},
+    };
+    for (const Case& c : cases) {
+        const auto run = run_game(std::string(kPastWelcome) + "key " + c.keys + "\n");
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_TRUE(run.machine->script_finished()) << c.keys;
+        EXPECT_EQ(app.title_choice, c.choice) << c.keys;
+        EXPECT_EQ(app.board_index, c.board_index) << c.keys;
+        EXPECT_EQ(run.pixel(box_left(app.title_selection), box_top(app.title_selection)), 15);
+    }
+}
+
+TEST(TitleScreen, ExitKeysEndTheProgramAndRestoreThePalette) {
+    for (const char* keys : {"Esc", "x", "X", "Alt+X"}) {
+        const auto run = run_game(std::string(kPastWelcome) + "key " + keys + "\nkey Enter\n");
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(app.title_choice, 5) << keys;
+        EXPECT_FALSE(run.machine->script_finished()) << keys << ": the program went on after Exit";
+        EXPECT_EQ(screen.palette[15], standard_palette_entry(15));
+        EXPECT_EQ(pixel_at(74, 57), 0);
+    }
+}
+
+TEST(TitleScreen, ClicksOnThumbnailsStartThemAndClicksOutsideDoNothing) {
+    struct Case { const char* click; int choice; int selection; };
+    const Case cases[] = {
+        {"click 180 100", 10, 5},        {"click 180 100 right", 10, 5},
+        {"click 520 360", 25, 20},       {"click 66 51", 6, 1},
+        {"click 100 300", 9, 4},
+    };
+    for (const Case& c : cases) {
+        const auto run = run_game(std::string(kPastWelcome) + c.click + "\n");
+        EXPECT_EQ(app.title_choice, c.choice) << c.click;
+        EXPECT_EQ(app.title_selection, c.selection) << c.click;
+        EXPECT_EQ(app.board_index, c.choice - 5) << c.click;
+    }
+    for (const char* outside : {"click 570 100", "click 100 40", "click 60 100", "click 639 479"}) {
+        const auto run = run_game(std::string(kPastWelcome) + outside + "\n");
+        EXPECT_EQ(app.title_choice, 0) << outside;
+        EXPECT_EQ(app.title_selection, 1) << outside;
+    }
+}
+
+TEST(TitleScreen, ButtonRowChoosesByColumn) {
+    struct Case { int x; int choice; };
+    for (const Case& c : {Case{110, 5}, Case{210, 4}, Case{310, 3}, Case{410, 2}, Case{510, 1}}) {
+        const auto run = run_game(std::string(kPastWelcome) + "click " + std::to_string(c.x) + " 440\nkey Enter\n");
+        EXPECT_EQ(app.title_choice, c.choice == 5 ? 5 : 6) << c.x;  // Enter afterwards starts board 1
+        EXPECT_EQ(run.machine->script_finished(), c.choice != 5) << c.x;
+    }
+}
+
+TEST(TitleScreen, SelectionIsKeptWhenComingBack) {
+    const auto run = run_game(std::string(kPastWelcome) + "key Right Right\nkey H\n");
+    EXPECT_EQ(app.title_choice, 4);
+    EXPECT_EQ(app.title_selection, 9);
+    EXPECT_EQ(run.pixel(box_left(9), box_top(9)), 15);
+}
+
+TEST(StartUp, WithoutAMouseTheKeyboardPointerIsUsed) {
+    const auto run = run_game("nomouse\nkey Space\nkey Right\n");
+    EXPECT_TRUE(keyboard_pointer.keyboard_mode);
+    EXPECT_TRUE(app.no_mouse);
+    EXPECT_EQ(app.title_selection, 5);
+}
+
+TEST(StartUp, AClickAlsoPassesTheWelcomeScreen) {
+    const auto run = run_game("click 10 10\nkey Right\n");
+    EXPECT_FALSE(keyboard_pointer.keyboard_mode);
+    EXPECT_EQ(app.title_selection, 5);
+}
+
+TEST(StartUp, TheGameFolderIsCreated) {
+    testing::TempFolder home;
+    const auto folder = home.path() / "halverne" / "korvane";
+    run_game("", folder);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+TEST(StartUp, MissingOrShortPictureFileEndsTheProgramWithItsMessage) {
+    testing::TempFolder data;
+    auto run = run_game("", {}, data.path());
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.terminal, "Can't find KORVANE.PIC file.\n");
+    std::ofstream(data.path() / "KORVANE.PIC") << "32 32 0 0 1 2 3\n";
+    run = run_game("", {}, data.path());
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.terminal, "Can't find KORVANE.PIC file.\n");
+}
+
+TEST(StartUp, ClosingTheWindowEndsTheProgram) {
+    for (const char* script : {"close\n", "key Space\nkey Right\nclose\nkey Left\n"}) {
+        const auto run = run_game(script);
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_FALSE(run.machine->script_finished()) << script;
+        EXPECT_EQ(screen.palette[15], standard_palette_entry(15));
+    }
+}
+
+}  // namespace
+}  // namespace korvane
