@@ -52,6 +52,7 @@ TEST(Script, KeysWaitForTheGameToFindTheKeyboardEmpty) {
 
 TEST(Script, APressLastsUntilSeenAndTheReleaseUntilSeen) {
     HeadlessPlatform m("click 100 200 right\nclick 5 6\n");
+    EXPECT_EQ(m.read_mouse().buttons, 0);  // nothing happens before the game reads its keyboard
     m.poll_key();
     MouseReading r = m.read_mouse();
     EXPECT_EQ(r.buttons, 2);
@@ -60,7 +61,10 @@ TEST(Script, APressLastsUntilSeenAndTheReleaseUntilSeen) {
     r = m.read_mouse();
     EXPECT_EQ(r.buttons, 0);  // released only after the press was seen
     r = m.read_mouse();
-    EXPECT_EQ(r.buttons, 1);  // the second click, after the release was seen
+    EXPECT_EQ(r.buttons, 0);  // the next press waits until the game is back at its keyboard
+    m.poll_key();
+    r = m.read_mouse();
+    EXPECT_EQ(r.buttons, 1);
     EXPECT_EQ(r.x, 5);
 }
 

@@ -42,10 +42,12 @@ TEST(WelcomeScreen, ShowsTheBallThePegsAndThePrompt) {
 
 TEST(TitleScreen, FramesButtonsUnderlinesAndTheFirstSelection) {
     const auto run = run_game(kPastWelcome);
+    // The raised frame's outer ring lies on the border box itself and wins at the dark edges.
     EXPECT_EQ(run.pixel(0, 0), 15);
-    EXPECT_EQ(run.pixel(639, 479), 15);
-    EXPECT_EQ(run.pixel(1, 1), 15);     // raised frame inside the border
+    EXPECT_EQ(run.pixel(639, 479), 8);
+    EXPECT_EQ(run.pixel(1, 1), 15);
     EXPECT_EQ(run.pixel(638, 478), 8);
+    EXPECT_EQ(run.pixel(2, 2), 0);
     for (int x : {68, 168, 268, 368, 468}) {
         EXPECT_EQ(run.pixel(x, 424), 15) << x;
         EXPECT_EQ(run.pixel(x + 90, 454), 8) << x;
@@ -156,7 +158,7 @@ TEST(TitleScreen, ButtonRowChoosesByColumn) {
     for (const Case& c : {Case{110, 5}, Case{210, 4}, Case{310, 3}, Case{410, 2}, Case{510, 1}}) {
         const auto run = run_game(std::string(kPastWelcome) + "click " + std::to_string(c.x) + " 440\nkey Enter\n");
         EXPECT_EQ(app.title_choice, c.choice == 5 ? 5 : 6) << c.x;  // Enter afterwards starts board 1
-        EXPECT_EQ(run.machine->script_finished(), c.choice != 5) << c.x;
+        EXPECT_EQ(run.machine->script_finished(), c.choice != 5) << c.x << " " << app.title_choice;
     }
 }
 
@@ -199,7 +201,7 @@ TEST(StartUp, MissingOrShortPictureFileEndsTheProgramWithItsMessage) {
 }
 
 TEST(StartUp, ClosingTheWindowEndsTheProgram) {
-    for (const char* script : {"close\n", "key Space\nkey Right\nclose\nkey Left\n"}) {
+    for (const char* script : {"close\nkey Space\n", "key Space\nkey Right\nclose\nkey Left\n"}) {
         const auto run = run_game(script);
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_FALSE(run.machine->script_finished()) << script;

@@ -16,6 +16,7 @@ namespace {
 constexpr double kSecondsPerCall = 0.001;
 // However the game is stuck, a finished script ends the run after this many further calls.
 constexpr std::uint64_t kCallsAfterScriptEnd = 50'000'000;
+constexpr int kMousePollsForPress = 100;
 
 std::string scan_key(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
 
@@ -209,6 +210,11 @@ bool HeadlessPlatform::step_blocked() const {
     case ScriptStep::Kind::Key:
         return !keys_.empty() || empty_key_polls_ < 1 || !mouse_seen_;
     case ScriptStep::Kind::Press:
+        // Like a key, a press waits until the game is back at its keyboard, so the drain loops
+        // of the screen before do not swallow it; a game that only watches the mouse (a long
+        // search) gets it after a while all the same.
+        return !keys_.empty() || !mouse_seen_ ||
+               (empty_key_polls_ < 1 && mouse_polls_since_key_ < kMousePollsForPress);
     case ScriptStep::Kind::Release:
     case ScriptStep::Kind::Close:
         return !keys_.empty() || !mouse_seen_;
@@ -233,10 +239,12 @@ void HeadlessPlatform::advance() {
         case ScriptStep::Kind::Press:
             buttons_ = step.buttons;
             mouse_seen_ = false;
+            empty_key_polls_ = 0;
             break;
         case ScriptStep::Kind::Release:
             buttons_ = 0;
             mouse_seen_ = false;
+            empty_key_polls_ = 0;
             break;
         case ScriptStep::Kind::Wait:
             waiting_ = true;
@@ -265,6 +273,7 @@ std::string HeadlessPlatform::poll_key() {
         std::string key = keys_.front();
         keys_.pop_front();
         empty_key_polls_ = 0;
+        mouse_polls_since_key_ = 0;
         return key;
     }
     ++empty_key_polls_;
@@ -277,6 +286,7 @@ MouseReading HeadlessPlatform::read_mouse() {
     tick();
     advance();
     mouse_seen_ = true;
+    ++mouse_polls_since_key_;
     if (!has_mouse_) return {0, 0, 0};
     return {buttons_, mouse_x_, mouse_y_};
 }

@@ -105,7 +105,10 @@ private:
     std::size_t next_step_ = 0;
     bool has_mouse_ = true;
     std::deque<std::string> keys_;
-    int empty_key_polls_ = 1;  // key polls that found nothing since the last key was read
+    // Key polls that found nothing since the last key was read or the buttons last changed. The
+    // script starts once the game first comes to its keyboard.
+    int empty_key_polls_ = 0;
+    int mouse_polls_since_key_ = 0;
     int buttons_ = 0;
     bool mouse_seen_ = true;   // the game has read the mouse since its buttons last changed
     int mouse_x_ = 320;
