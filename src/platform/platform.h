@@ -13,7 +13,9 @@ inline constexpr int kScreenHeight = 480;
 
 // What there is to show: 640 x 480 palette indices (row-major, values 0..15) and the sixteen
 // palette registers as 65536*blue + 256*green + red with 6-bit levels. `version` changes whenever
-// the pixels or the palette change, so a back end can skip presenting an unchanged frame.
+// the pixels or the palette change, so a back end can skip presenting an unchanged frame. The
+// buffers stay where they are for as long as the platform is in use: a back end may keep the
+// pointers and show the pixels a little later.
 struct Frame {
     const std::uint8_t* pixels = nullptr;
     const std::uint32_t* palette = nullptr;
@@ -54,7 +56,8 @@ public:
     virtual double seconds_since_midnight() = 0;
     virtual void sleep(double seconds) = 0;
 
-    // Queues a square-wave tone after those already queued; silence when there is no audio device.
+    // Queues a square-wave tone after those already queued; a frequency of 0 is a rest. Silence
+    // when there is no audio device.
     virtual void tone(double frequency, double seconds) = 0;
 
     // True once the user has asked to close the window; the game ends the way "Exit" does.

@@ -1,0 +1,86 @@
+// Which jumps are legal, which pegs can move, the possible-move count and the end of the game.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "board/board_state.h"
+
+namespace korvane {
+
+// A jump from a cell in direction (dr, dc) passes over (r + dr, c + dc) and lands two steps away.
+struct Direction {
+    int dr = 0;
+    int dc = 0;
+
+    friend bool operator==(const Direction&, const Direction&) = default;
+};
+
+// The directions a peg may jump in, in the order they are tried: left, right, up, down, then on a
+// square board with diagonal moves the four diagonals, on a hexagonal board the two diagonals that
+// are lines of its lattice. The diagonal preference has no effect on hexagonal boards.
+std::span<const Direction> jump_directions(GridKind kind, bool diagonal_move);
+
+// The value of a grid position, and kNoCell for anything that is not a cell of the grid (outside
+// rows 0 to 10 or columns 0 to 17), so that a jump tested near the edge of a board that came from
+// a file can never land in the row bookkeeping or outside the table.
+std::int16_t cell_value(const BoardGrid& grid, Cell cell);
+
+// A jump over `over` onto `target` is legal when the over cell holds a peg (any value 1 to 7) and
+// the target is exactly a hole. The origin is not examined.
+bool jump_check(const BoardGrid& grid, Cell over, Cell target);
+
+// Whether the cell holds a peg with at least one legal jump on the board's grid kind.
+bool peg_can_move(const BoardState& state, Cell cell, bool diagonal_move);
+
+// Restarts the possible-move count; every change of the board during play calls it.
+void reset_move_count(BoardState& state);
+
+// One step of the possible-move count: examines the next peg of the list. Returns true when the
+// count completed on this step (at once for an empty list); the caller then shows the field.
+// Does nothing and returns false once the count is known.
+bool count_next_peg(BoardState& state, bool diagonal_move);
+
+// The cells whose marks show the selected peg: the peg itself first, then each legal landing cell
+// in direction order. The caller draws the mark of each (it follows selection_state, so the same
+// list both draws and erases the marks while the board is unchanged).
+std::vector<Cell> peg_targets(const BoardState& state, bool diagonal_move);
+
+// The pegs that can move, in visiting order (rows 1 to 9, each from its first to its last column).
+std::vector<Cell> movable_pegs(const BoardState& state, bool diagonal_move);
+
+struct AllMoves {
+    std::vector<Cell> pegs;  // to be marked, in this order
+    bool count_completed;    // an incremental count was in progress: the caller shows the field
+};
+
+// The data part of "Show All Moves" once any earlier marks are gone: selection_state becomes
+// AllMovesShown and possible_moves the number of movable pegs, which also finishes a count in
+// progress.
+AllMoves show_all_moves_on_board(BoardState& state, bool diagonal_move);
+
+// The data part of clearing the marks: selection_state becomes NoSelection. Returns true when a
+// peg was selected (the caller then erases the peg_targets() marks), false when the caller must
+// redraw every cell that carries a mark.
+bool clear_selection(BoardState& state);
+
+enum class EndOfGame {
+    Nothing,
+    // The count completed: show the possible-move field.
+    CountCompleted,
+    // One peg is left for the first time in this game; the count is set to 0 and complete. The
+    // caller sets win_shown and end_message_shown, clears game_dirty, shows the field, sounds the
+    // cue and shows "You did it!".
+    Won,
+    // The count is complete, nothing can move and more than one peg is left. The caller sets
+    // end_message_shown and shows "No more moves.".
+    NoMoreMoves,
+};
+
+// One idle pass of the end-of-game check, which also drives the possible-move count. The flags
+// are the play loop's.
+EndOfGame end_of_game_step(BoardState& state, bool diagonal_move, bool win_shown,
+                           bool end_message_shown);
+
+}  // namespace korvane
