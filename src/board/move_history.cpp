@@ -1,0 +1,96 @@
+#include "board/move_history.h"
+
+#include <cstdint>
+
+#include "board/peg_list.h"
+#include "board/rules.h"
+
+namespace korvane {
+
+namespace {
+
+bool has_room(int count) { return count >= 0 && count < kMaxStackedMoves; }
+bool holds_a_move(int count) { return count >= 1 && count <= kMaxStackedMoves; }
+
+std::int16_t small(int value) { return static_cast<std::int16_t>(value); }
+
+void set_cell(BoardGrid& grid, Cell cell, std::int16_t value) { grid.at(cell.row, cell.column) = value; }
+
+}  // namespace
+
+bool push_undo(BoardState& state, const MoveRecord& record) {
+    if (!has_room(state.undo_count)) return false;
+    state.undo_stack[++state.undo_count] = record;
+    return true;
+}
+
+bool push_redo(BoardState& state, const RedoRecord& record) {
+    if (!has_room(state.redo_count)) return false;
+    state.redo_stack[++state.redo_count] = record;
+    return true;
+}
+
+MoveCells apply_move_to_board(BoardState& state) {
+    const Cell from = state.selected_cell;
+    const Cell to = state.target_cell;
+    // A jump spans two steps, so the sums are even.
+    const Cell over{(from.row + to.row) / 2, (from.column + to.column) / 2};
+    state.over_cell = over;
+
+    peg_list_append(state.pegs, to);
+    push_undo(state, {small(from.column), small(over.column), small(to.column), small(from.row),
+                      small(over.row), small(to.row)});
+    set_cell(state.grid, from, kHole);
+    set_cell(state.grid, over, kHole);
+    set_cell(state.grid, to, kPeg);
+    peg_list_remove(state.pegs, from);
+    --state.peg_count;
+    peg_list_remove(state.pegs, over);
+    reset_move_count(state);
+    return {from, over, to};
+}
+
+MoveCells undo_move_on_board(BoardState& state) {
+    if (!holds_a_move(state.undo_count)) return {};
+    const MoveRecord& move = state.undo_stack[state.undo_count];
+    const Cell from = move.from();
+    const Cell over = move.over();
+    const Cell to = move.to();
+    state.selected_cell = from;
+    state.over_cell = over;
+    state.target_cell = to;
+
+    push_redo(state, {move.from_column, move.to_column, move.from_row, move.to_row});
+    peg_list_remove(state.pegs, to);
+    peg_list_append(state.pegs, from);
+    ++state.peg_count;
+    peg_list_append(state.pegs, over);
+    set_cell(state.grid, from, kPeg);
+    set_cell(state.grid, over, kPeg);
+    set_cell(state.grid, to, kHole);
+    --state.undo_count;
+    reset_move_count(state);
+    return {to, over, from};
+}
+
+MoveCells redo_move_on_board(BoardState& state) {
+    if (!holds_a_move(state.redo_count)) return {};
+    const RedoRecord& move = state.redo_stack[state.redo_count];
+    state.selected_cell = move.from();
+    state.target_cell = move.to();
+    --state.redo_count;
+    return apply_move_to_board(state);
+}
+
+MoveCells make_move_on_board(BoardState& state) {
+    if (holds_a_move(state.redo_count)) {
+        const RedoRecord& top = state.redo_stack[state.redo_count];
+        if (top.from() == state.selected_cell && top.to() == state.target_cell)
+            return redo_move_on_board(state);
+    }
+    MoveCells cells = apply_move_to_board(state);
+    state.redo_count = 0;
+    return cells;
+}
+
+}  // namespace korvane

@@ -1,0 +1,117 @@
+#include "board/start_positions.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+#include "board/move_history.h"
+#include "board/peg_list.h"
+#include "board/rules.h"
+
+namespace korvane {
+
+namespace {
+
+// A number from 1 to n, computed in single precision like the rest of the game's draws. The
+// clamp only guards against a source that breaks its promise of staying below 1.
+int draw_1_to_n(const RandomSource& random, int n) {
+    const int k = static_cast<int>(std::floor(random() * static_cast<float>(n))) + 1;
+    return std::clamp(k, 1, n);
+}
+
+// The k-th cell of the list, counting from 1.
+Cell nth_in_list(const PegList& list, int k) {
+    Cell cell = kPegListHead;
+    for (int i = 0; i < k; ++i) cell = list.next(cell);
+    return cell;
+}
+
+// The backward jumps' own numbering: the first four are the square grid's lines, the first six
+// the hexagonal grid's.
+constexpr std::array<Direction, 8> kBackwardDirections{{
+    {0, +1}, {0, -1}, {+1, 0}, {-1, 0}, {+1, +1}, {-1, -1}, {-1, +1}, {+1, -1},
+}};
+
+int backward_direction_count(GridKind kind, bool diagonal_move) {
+    if (kind == GridKind::Hex) return 6;
+    return diagonal_move ? 8 : 4;
+}
+
+void set_cell(BoardGrid& grid, Cell cell, std::int16_t value) { grid.at(cell.row, cell.column) = value; }
+
+// Lists every board cell after giving it `value`; editor-only cells leave the board instead.
+void fill_board_cells(BoardState& state, std::int16_t value) {
+    peg_list_reset(state.pegs);
+    state.peg_count = 0;
+    for_each_board_cell(state.grid, [&](int r, int c) {
+        std::int16_t& cell = state.grid.at(r, c);
+        if (cell == kEditorOnly) {
+            cell = kNoCell;
+        } else if (cell == kHole || cell == kPeg) {
+            cell = value;
+            peg_list_append(state.pegs, {r, c});
+            ++state.peg_count;
+        }
+    });
+}
+
+}  // namespace
+
+void prepare_board(BoardState& state) {
+    peg_list_reset(state.pegs);
+    state.peg_count = 0;
+    for_each_board_cell(state.grid, [&](int r, int c) {
+        std::int16_t& cell = state.grid.at(r, c);
+        if (cell == kEditorOnly) {
+            cell = kNoCell;
+        } else if (cell == kPeg) {
+            peg_list_append(state.pegs, {r, c});
+            ++state.peg_count;
+        }
+    });
+}
+
+void fill_single_hole(BoardState& state, const RandomSource& random) {
+    fill_board_cells(state, kPeg);
+    if (state.peg_count == 0) return;
+    set_cell(state.grid, nth_in_list(state.pegs, draw_1_to_n(random, state.peg_count)), kHole);
+}
+
+void generate_random_position(BoardState& state, bool keep_moves, bool diagonal_move,
+                              const RandomSource& random, const std::function<bool()>& stop_requested) {
+    state.redo_count = 0;
+    const int directions = backward_direction_count(state.grid_kind, diagonal_move);
+
+    fill_board_cells(state, kHole);
+    const int cells = state.peg_count;
+    if (cells == 0) return;
+    const Cell start = nth_in_list(state.pegs, draw_1_to_n(random, cells));
+    set_cell(state.grid, start, kPeg);
+    peg_list_reset(state.pegs);
+    peg_list_append(state.pegs, start);
+    state.peg_count = 1;
+
+    for (int attempt = 0; attempt < 6 * cells; ++attempt) {
+        const Cell p = nth_in_list(state.pegs, draw_1_to_n(random, state.peg_count));
+        const Direction d = kBackwardDirections[draw_1_to_n(random, directions) - 1];
+        const Cell o{p.row + d.dr, p.column + d.dc};
+        const Cell t{p.row + 2 * d.dr, p.column + 2 * d.dc};
+        if (cell_value(state.grid, o) == kHole && cell_value(state.grid, t) == kHole) {
+            // The reverse of the forward jump from t over o into p.
+            set_cell(state.grid, p, kHole);
+            peg_list_remove(state.pegs, p);
+            set_cell(state.grid, o, kPeg);
+            peg_list_append(state.pegs, o);
+            set_cell(state.grid, t, kPeg);
+            peg_list_append(state.pegs, t);
+            ++state.peg_count;
+            if (keep_moves)
+                push_redo(state, {static_cast<std::int16_t>(t.column), static_cast<std::int16_t>(p.column),
+                                  static_cast<std::int16_t>(t.row), static_cast<std::int16_t>(p.row)});
+        }
+        if (stop_requested()) return;
+    }
+}
+
+}  // namespace korvane
