@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/run.h"
+#include "display/font.h"
 
 namespace korvane::testing {
 
@@ -29,6 +30,25 @@ int GameRun::pixel(int x, int y) const {
     const auto& px = machine->pixels();
     if (px.empty() || x < 0 || y < 0 || x >= 640 || y >= 480) return -1;
     return px[static_cast<std::size_t>(y) * 640 + x];
+}
+
+std::string GameRun::text(int row, int column, int length) const {
+    std::string out;
+    for (int col = column; col < column + length; ++col) {
+        const int left = (col - 1) * 8, top = (row - 1) * 16;
+        char found = '?';
+        for (int code = 32; code < 256 && found == '?'; ++code) {
+            if (!font_has_glyph(static_cast<unsigned char>(code))) continue;
+            const Glyph& g = font_glyph(static_cast<unsigned char>(code));
+            bool same = true;
+            for (int y = 0; y < 16 && same; ++y)
+                for (int x = 0; x < 8 && same; ++x)
+                    same = ((g[y] & (0x80 >> x)) != 0) == (pixel(left + x, top + y) != 0);
+            if (same) found = static_cast<char>(code);
+        }
+        out += found;
+    }
+    return out;
 }
 
 GameRun run_game(const std::string& script, const std::filesystem::path& game_folder,

@@ -29,6 +29,9 @@ struct GameRun {
     std::string terminal;  // what the program printed
     // Colour index of a pixel of the screen as it was when the script ran out.
     int pixel(int x, int y) const;
+    // The characters shown in text cells (row, column) onwards, read back by their glyphs in
+    // any colour; '?' for a cell that holds no character of the font.
+    std::string text(int row, int column, int length) const;
 };
 
 // Runs the game with the script; the game folder is a fresh temporary folder unless one is

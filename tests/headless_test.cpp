@@ -38,7 +38,7 @@ TEST(Script, KeysWaitForTheGameToFindTheKeyboardEmpty) {
     std::string typed;
     bool previous_was_key = false;
     try {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 1000; ++i) {
             const std::string k = m.poll_key();
             EXPECT_FALSE(previous_was_key && !k.empty()) << "two keys on consecutive polls";
             previous_was_key = !k.empty();
@@ -75,13 +75,17 @@ TEST(Script, WaitsPassVirtualTimeAndScriptEndsTheRun) {
     while (k.empty()) k = m.poll_key();
     EXPECT_EQ(k, "x");
     EXPECT_GE(m.seconds_since_midnight() - start, 2.5);
-    EXPECT_THROW({ for (int i = 0; i < 10; ++i) m.poll_key(); }, ScriptFinished);
+    EXPECT_THROW({ for (int i = 0; i < 1000; ++i) m.poll_key(); }, ScriptFinished);
 }
 
 TEST(Script, NoMouseReadsNoButtons) {
-    HeadlessPlatform m("nomouse\nclick 10 10\n");
+    HeadlessPlatform m("nomouse\nclick 10 10\nkey a\n");
     EXPECT_FALSE(m.has_mouse());
     EXPECT_EQ(m.read_mouse().buttons, 0);
+    // The click goes by and the script goes on without the game ever reading the mouse.
+    std::string k;
+    for (int i = 0; i < 5 && k.empty(); ++i) k = m.poll_key();
+    EXPECT_EQ(k, "a");
 }
 
 TEST(Script, TonesAreRecorded) {

@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "board/board_grid.h"
+#include "display/board_renderer.h"
 #include "display/palette.h"
 #include "display/screen.h"
 #include "game_harness.h"
@@ -106,11 +107,19 @@ TEST(TitleScreen, MovementKeysStayInsideTheFiveColumnsOfFour) {
     }
 }
 
+TEST(TitleScreen, EnterStartsTheSelectedBoard) {
+    for (auto [keys, index] : {std::pair{"Enter", 1}, {"Right Down Enter", 6}}) {
+        run_game(std::string(kPastWelcome) + "key " + keys + "\n");
+        EXPECT_EQ(app.title_choice, index + 5) << keys;
+        EXPECT_EQ(app.board_index, index) << keys;
+        EXPECT_TRUE(play_screen.screen_drawn) << keys;
+    }
+}
+
 TEST(TitleScreen, LetterKeysChooseAndComeBackForNow) {
     struct Case { const char* keys; int choice; int board_index; };
     const Case cases[] = {
-        {"o", 1, -1}, {"E", 2, -1}, {"p", 3, -1}, {"H", 4, -1}, {"/", 4, -1},
-        {"Enter", 6, 1}, {"Right Down Enter", 11, 6}, {"Alt+O", 1, -1},
+        {"o", 1, -1}, {"E", 2, -1}, {"p", 3, -1}, {"H", 4, -1}, {"/", 4, -1}, {"Alt+O", 1, -1},
     };
     for (const Case& c : cases) {
         const auto run = run_game(std::string(kPastWelcome) + "key " + c.keys + "\n");

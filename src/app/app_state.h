@@ -20,6 +20,7 @@ extern AppState app;
 // screen, so the stack stays flat however long a session runs.
 enum class Continuation {
     TitleLoop,
+    PlayLoopEntry,
     Shutdown,
 };
 

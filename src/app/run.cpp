@@ -3,12 +3,15 @@
 #include <ostream>
 
 #include "app/app_state.h"
+#include "app/play.h"
+#include "display/board_renderer.h"
+#include "ui/menu_bar.h"
 #include "board/board_state.h"
 #include "display/images.h"
 #include "display/palette.h"
 #include "display/screen.h"
 #include "files/paths.h"
-#include "files/preferences.h"
+#include "board/preferences.h"
 #include "input/keyboard_pointer.h"
 #include "input/mymo.h"
 #include "platform/headless/headless_platform.h"
@@ -31,6 +34,10 @@ void reset_game_state() {
     control_table = {};
     background_buffer = {};
     game_paths = {};
+    play = {};
+    play_screen = {};
+    cell_marks = {};
+    menu_table = {};
 }
 
 namespace {
@@ -42,6 +49,9 @@ void drive() {
             switch (next) {
             case Continuation::TitleLoop:
                 next = title_loop();
+                break;
+            case Continuation::PlayLoopEntry:
+                next = play_loop_entry();
                 break;
             case Continuation::Shutdown:
                 shutdown();

@@ -5,9 +5,10 @@
 #include "display/palette.h"
 #include "display/screen.h"
 #include "files/paths.h"
-#include "files/preferences.h"
+#include "board/preferences.h"
 #include "input/keyboard_pointer.h"
 #include "input/mymo.h"
+#include "ui/menu_bar.h"
 #include "ui/widgets.h"
 
 namespace korvane {
@@ -94,6 +95,7 @@ void start_program() {
     load_pictures(*picture_data);
 
     app.board_index = -1;
+    load_play_menus();
 
     put_image(150, 20, pictures.cell_image[1], PutMode::Pset);
     put_image(458, 20, pictures.cell_image[1], PutMode::Pset);

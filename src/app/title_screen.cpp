@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/play.h"
 #include "board/board_state.h"
 #include "display/screen.h"
 #include "input/mymo.h"
@@ -130,15 +131,12 @@ void run_title_screen() {
 Continuation title_loop() {
     for (;;) {
         run_title_screen();
-        switch (app.title_choice) {
-        case 5:
-            shutdown();
-        default:
-            // Opening a game, the editor, the preferences and help are still to come; starting
-            // a board records its index and comes back here for now.
-            if (app.title_choice >= 6) app.board_index = app.title_choice - 5;
-            break;
+        if (app.title_choice == 5) shutdown();
+        if (app.title_choice >= 6) {
+            app.board_index = app.title_choice - 5;
+            return start_catalogue_game(app.board_index);
         }
+        // Opening a game, the editor, the preferences and help are still to come.
     }
 }
 

@@ -13,12 +13,14 @@ namespace korvane {
 
 namespace {
 
-// A number from 1 to n, computed in single precision like the rest of the game's draws. The
-// clamp only guards against a source that breaks its promise of staying below 1.
-int draw_1_to_n(const RandomSource& random, int n) {
-    const int k = static_cast<int>(std::floor(random() * static_cast<float>(n))) + 1;
-    return std::clamp(k, 1, n);
+// A number from 0 to n - 1, computed in single precision like every draw of the game. The clamp
+// only guards against a source that breaks its promise of staying below 1.
+int draw_below(const RandomSource& random, int n) {
+    const int k = static_cast<int>(std::floor(random() * static_cast<float>(n)));
+    return std::clamp(k, 0, n - 1);
 }
+
+int draw_1_to_n(const RandomSource& random, int n) { return draw_below(random, n) + 1; }
 
 // The k-th cell of the list, counting from 1.
 Cell nth_in_list(const PegList& list, int k) {
@@ -27,18 +29,18 @@ Cell nth_in_list(const PegList& list, int k) {
     return cell;
 }
 
-// The backward jumps' own numbering: the first four are the square grid's lines, the first six
-// the hexagonal grid's.
+// The backward jumps number the directions their own way: the first four are the square grid's
+// lines, the first six the hexagonal grid's, so a grid with d directions draws among the first d.
 constexpr std::array<Direction, 8> kBackwardDirections{{
     {0, +1}, {0, -1}, {+1, 0}, {-1, 0}, {+1, +1}, {-1, -1}, {-1, +1}, {+1, -1},
 }};
 
-int backward_direction_count(GridKind kind, bool diagonal_move) {
-    if (kind == GridKind::Hex) return 6;
-    return diagonal_move ? 8 : 4;
-}
-
 void set_cell(BoardGrid& grid, Cell cell, std::int16_t value) { grid.at(cell.row, cell.column) = value; }
+
+RedoRecord forward_jump(Cell from, Cell to) {
+    return {static_cast<std::int16_t>(from.column), static_cast<std::int16_t>(to.column),
+            static_cast<std::int16_t>(from.row), static_cast<std::int16_t>(to.row)};
+}
 
 // Lists every board cell after giving it `value`; editor-only cells leave the board instead.
 void fill_board_cells(BoardState& state, std::int16_t value) {
@@ -81,7 +83,7 @@ void fill_single_hole(BoardState& state, const RandomSource& random) {
 void generate_random_position(BoardState& state, bool keep_moves, bool diagonal_move,
                               const RandomSource& random, const std::function<bool()>& stop_requested) {
     state.redo_count = 0;
-    const int directions = backward_direction_count(state.grid_kind, diagonal_move);
+    const int directions = static_cast<int>(jump_directions(state.grid_kind, diagonal_move).size());
 
     fill_board_cells(state, kHole);
     const int cells = state.peg_count;
@@ -94,7 +96,7 @@ void generate_random_position(BoardState& state, bool keep_moves, bool diagonal_
 
     for (int attempt = 0; attempt < 6 * cells; ++attempt) {
         const Cell p = nth_in_list(state.pegs, draw_1_to_n(random, state.peg_count));
-        const Direction d = kBackwardDirections[draw_1_to_n(random, directions) - 1];
+        const Direction d = kBackwardDirections[draw_below(random, directions)];
         const Cell o{p.row + d.dr, p.column + d.dc};
         const Cell t{p.row + 2 * d.dr, p.column + 2 * d.dc};
         if (cell_value(state.grid, o) == kHole && cell_value(state.grid, t) == kHole) {
@@ -106,9 +108,7 @@ void generate_random_position(BoardState& state, bool keep_moves, bool diagonal_
             set_cell(state.grid, t, kPeg);
             peg_list_append(state.pegs, t);
             ++state.peg_count;
-            if (keep_moves)
-                push_redo(state, {static_cast<std::int16_t>(t.column), static_cast<std::int16_t>(p.column),
-                                  static_cast<std::int16_t>(t.row), static_cast<std::int16_t>(p.row)});
+            if (keep_moves) push_redo(state, forward_jump(t, p));
         }
         if (stop_requested()) return;
     }

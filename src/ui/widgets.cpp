@@ -9,22 +9,6 @@ namespace korvane {
 ControlTable control_table;
 BackgroundBuffer background_buffer;
 
-namespace {
-
-void draw_ring(int left, int top, int right, int bottom) {
-    draw_line(right, top, left, top, 15);
-    draw_line(left, top, left, bottom, 15);
-    draw_line(left, bottom, right, bottom, 8);
-    draw_line(right, bottom, right, top, 8);
-}
-
-}  // namespace
-
-void draw_raised_frame(int x1, int y1, int x2, int y2) {
-    draw_ring(x1, y1, x2, y2);
-    draw_ring(x1 - 1, y1 - 1, x2 + 1, y2 + 1);
-}
-
 void create_control(int index, int kind, int row, int column, std::string_view caption, int state,
                     int hot_position) {
     locate(row, column);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "display/frames.h"
 #include "display/screen.h"
 
 namespace korvane {
@@ -40,10 +41,6 @@ struct BackgroundBuffer {
     ImageBuffer image;
 };
 extern BackgroundBuffer background_buffer;
-
-// White top and left edges, grey bottom and right, two pixels thick: on the rectangle and one
-// pixel outside it. Corners given in reverse order give a sunken well.
-void draw_raised_frame(int x1, int y1, int x2, int y2);
 
 // Draws a control with its caption at text (row, column) and records its hit rectangle (and,
 // when hot_position > 0 and the caption is not empty, its hot key) in the control table.

@@ -17,6 +17,7 @@ constexpr double kSecondsPerCall = 0.001;
 // However the game is stuck, a finished script ends the run after this many further calls.
 constexpr std::uint64_t kCallsAfterScriptEnd = 50'000'000;
 constexpr int kMousePollsForPress = 100;
+constexpr int kIdlePollsAtEnd = 200;
 
 std::string scan_key(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
 
@@ -206,11 +207,16 @@ void HeadlessPlatform::tick() {
 bool HeadlessPlatform::step_blocked() const {
     if (waiting_ && clock_ < wait_until_) return true;
     const ScriptStep& step = steps_[next_step_];
+    // Without a mouse, mouse steps go by unnoticed.
+    if (!has_mouse_ && (step.kind == ScriptStep::Kind::Move || step.kind == ScriptStep::Kind::Press ||
+                        step.kind == ScriptStep::Kind::Release))
+        return false;
     switch (step.kind) {
     case ScriptStep::Kind::Key:
         return !keys_.empty() || empty_key_polls_ < 1 || !mouse_seen_;
+    case ScriptStep::Kind::Move:
     case ScriptStep::Kind::Press:
-        // Like a key, a press waits until the game is back at its keyboard, so the drain loops
+        // Like a key, a move or a press waits until the game is back at its keyboard, so the drain loops
         // of the screen before do not swallow it; a game that only watches the mouse (a long
         // search) gets it after a while all the same.
         return !keys_.empty() || !mouse_seen_ ||
@@ -237,14 +243,18 @@ void HeadlessPlatform::advance() {
             mouse_y_ = std::clamp(step.y, 0, kScreenHeight - 1);
             break;
         case ScriptStep::Kind::Press:
+            if (!has_mouse_) break;
             buttons_ = step.buttons;
             mouse_seen_ = false;
             empty_key_polls_ = 0;
+            mouse_polls_since_key_ = 0;
             break;
         case ScriptStep::Kind::Release:
+            if (!has_mouse_) break;
             buttons_ = 0;
             mouse_seen_ = false;
             empty_key_polls_ = 0;
+            mouse_polls_since_key_ = 0;
             break;
         case ScriptStep::Kind::Wait:
             waiting_ = true;
@@ -277,8 +287,9 @@ std::string HeadlessPlatform::poll_key() {
         return key;
     }
     ++empty_key_polls_;
-    // The game has come back to its keyboard twice with nothing left to do: the scenario is over.
-    if (script_finished() && empty_key_polls_ >= 2 && mouse_seen_) finish();
+    // The game has come back to its keyboard often enough with nothing left to do (time for the
+    // idle work of a screen, such as counting the possible moves): the scenario is over.
+    if (script_finished() && empty_key_polls_ >= kIdlePollsAtEnd && mouse_seen_) finish();
     return {};
 }
 

@@ -18,8 +18,9 @@
 //
 // A key is typed only once the game has found the keyboard empty since the previous key was
 // read, so keys never fall into the drain loops of the screens that come before them; a press
-// lasts until the game has seen the button down. When the script has run out and the game asks
-// for a key again, the run ends with ScriptFinished.
+// lasts until the game has seen the button down. When the script has run out and the game has
+// come back to its keyboard a few hundred times with nothing to read (time enough for a
+// screen's idle work), the run ends with ScriptFinished.
 #pragma once
 
 #include <cstdint>

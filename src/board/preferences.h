@@ -1,4 +1,5 @@
-// The player's preferences.
+// The player's preferences: plain data read on every floor of the game; the preferences file
+// and dialog read and write them.
 #pragma once
 
 namespace korvane {

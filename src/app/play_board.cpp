@@ -1,0 +1,121 @@
+#include "app/play.h"
+#include "board/move_history.h"
+#include "board/preferences.h"
+#include "board/rules.h"
+#include "display/board_renderer.h"
+#include "display/status_panel.h"
+#include "ui/message_box.h"
+
+namespace korvane {
+
+namespace {
+
+bool diagonal() { return preferences.diagonal_move != 0; }
+
+void draw_cells(const MoveCells& cells) {
+    for (const Cell cell : cells) draw_cell(cell);
+}
+
+}  // namespace
+
+void apply_move() {
+    play.game_dirty = true;
+    draw_cells(apply_move_to_board(board));
+    show_counts();
+}
+
+void undo_move() {
+    play.game_dirty = true;
+    play.end_message_shown = false;  // so that an end message can come again
+    draw_cells(undo_move_on_board(board));
+    show_counts();
+}
+
+void redo_move() {
+    play.game_dirty = true;
+    draw_cells(redo_move_on_board(board));
+    show_counts();
+}
+
+void clear_marks() {
+    if (clear_selection(board)) {
+        show_peg_targets();
+        return;
+    }
+    for_each_board_cell(board.grid, [](int r, int c) {
+        if (cell_marks.at({r, c}) != 0) draw_cell_mark({r, c});
+    });
+}
+
+void show_all_moves() {
+    if (board.selection_state == SelectionState::AllMovesShown) {
+        clear_marks();
+        return;
+    }
+    if (board.selection_state == SelectionState::PegSelected) {
+        board.selection_state = SelectionState::NoSelection;
+        show_peg_targets();
+    }
+    const AllMoves all = show_all_moves_on_board(board, diagonal());
+    for (const Cell cell : all.pegs) draw_cell_mark(cell);
+    if (all.count_completed) show_possible_moves();
+}
+
+void end_of_game_check() {
+    switch (end_of_game_step(board, diagonal(), play.win_shown, play.end_message_shown)) {
+    case EndOfGame::Nothing:
+        break;
+    case EndOfGame::CountCompleted:
+        show_possible_moves();
+        break;
+    case EndOfGame::Won:
+        show_possible_moves();
+        play.win_shown = true;
+        play.end_message_shown = true;
+        play.game_dirty = false;  // a solved game needs no saving
+        show_message("You did it!");
+        break;
+    case EndOfGame::NoMoreMoves:
+        play.end_message_shown = true;
+        show_message("No more moves.");
+        break;
+    }
+}
+
+void board_click(int x, int y) {
+    if (board.selection_state == SelectionState::AllMovesShown) clear_marks();
+    const Cell cell = cell_at(board.grid_kind, x, y);
+    if (cell.row < 1 || cell.row > 9 || cell.column < 1 || cell.column > kLastCellColumn) return;
+    const int v = board.grid.at(cell.row, cell.column);
+    if (v == kNoCell) return;
+    if (board.selection_state == SelectionState::NoSelection) {
+        if (v == kHole) return;
+        board.selected_cell = cell;
+        board.selection_state = SelectionState::PegSelected;
+        show_peg_targets();
+    } else if (cell == board.selected_cell) {
+        board.selection_state = SelectionState::NoSelection;
+        show_peg_targets();
+    } else if (cell_marks.at(cell) == 1) {
+        board.selection_state = SelectionState::NoSelection;
+        show_peg_targets();
+        board.target_cell = cell;
+        // Making the move that is on top of the redo stack replays it, keeping the rest.
+        const RedoRecord& top = board.redo_stack[board.redo_count];
+        if (board.redo_count > 0 && top.from() == board.selected_cell && top.to() == cell) {
+            redo_move();
+        } else {
+            apply_move();
+            board.redo_count = 0;
+        }
+    } else if (v > 0) {
+        board.selection_state = SelectionState::NoSelection;
+        show_peg_targets();
+        board.selection_state = SelectionState::PegSelected;
+        board.selected_cell = cell;
+        show_peg_targets();
+    }
+    end_of_game_check();
+}
+
+}  // namespace korvane

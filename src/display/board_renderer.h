@@ -1,0 +1,49 @@
+// The board on the screen: every cell a 32 x 32 image on a square or hexagonal lattice in the
+// board well, the marks on selected pegs and landing cells, and pixels back to cells.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "board/board_state.h"
+
+namespace korvane {
+
+struct PlayScreenFlags {
+    bool screen_drawn = false;  // false: the next pass of the loop rebuilds the whole screen
+    bool board_drawn = false;   // false: the next pass redraws every cell
+};
+extern PlayScreenFlags play_screen;
+
+// The mark last drawn on each cell: 0 none, 1 a selection or landing mark, 2 a show-all-moves
+// mark. Parallel to the board grid.
+struct CellMarks {
+    std::array<std::array<std::int16_t, kGridColumns>, kGridRows> mark{};
+    std::int16_t& at(Cell cell) { return mark[cell.row][cell.column]; }
+    std::int16_t at(Cell cell) const { return mark[cell.row][cell.column]; }
+};
+extern CellMarks cell_marks;
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+// The top-left pixel of a cell's image on the lattice of the grid kind.
+Point cell_position(GridKind kind, Cell cell);
+// The cell whose image, or the gap right of it (and below it on the square lattice), holds the
+// point. Not range-checked: points above or left of the lattice give negative rows or columns.
+Cell cell_at(GridKind kind, int x, int y);
+
+// Draws the image of the cell's value (0 to 3), replacing any mark.
+void draw_cell(Cell cell);
+// With no selection this redraws the plain cell; otherwise it draws the mark (with a white
+// centre on the selected peg). Either way the cell's mark becomes the selection state.
+void draw_cell_mark(Cell cell);
+// Draws or erases the marks of the selected peg and its landing cells, as selection_state says.
+void show_peg_targets();
+// Every cell of the board, then the marks that were on it.
+void draw_board();
+
+}  // namespace korvane

@@ -1,0 +1,41 @@
+#include "display/status_panel.h"
+
+#include "board/board_state.h"
+#include "display/frames.h"
+#include "display/images.h"
+#include "display/screen.h"
+
+namespace korvane {
+
+std::string count_field(int count) {
+    const std::string text = "   " + (count < 0 ? std::to_string(count) : " " + std::to_string(count));
+    return text.substr(text.size() - 4) + " ";
+}
+
+void draw_status_panel() {
+    draw_raised_frame(40, 60, 600, 420);
+    draw_raised_frame(511, 400, 64, 80);
+    show_counts();
+    set_text_colour(7);
+    locate(7, 68);
+    print_text("Pegs", false);
+    locate(14, 67);
+    print_text("Possible", false);
+    locate(15, 68);
+    print_text("Moves", false);
+    set_text_colour(15);
+    put_image(45, 65, pictures.logo_image, PutMode::Xor);
+}
+
+void show_counts() {
+    locate(8, board.peg_count >= 100 ? 68 : 67);
+    print_text(count_field(board.peg_count), true);
+    show_possible_moves();
+}
+
+void show_possible_moves() {
+    locate(16, 67);
+    print_text(board.possible_moves_known ? count_field(board.possible_moves) : "  --  ", true);
+}
+
+}  // namespace korvane
