@@ -51,6 +51,26 @@ std::string GameRun::text(int row, int column, int length) const {
     return out;
 }
 
+std::string start_board(int k) {
+    std::string keys = kPastWelcome;
+    for (int i = 1; i < k; ++i) keys += (i % 4 == 0) ? "key Right Up Up Up\n" : "key Down\n";
+    return keys + "key Enter\n";
+}
+
+std::string click_cell(int row, int column, bool hex, int dx, int dy, const char* button) {
+    const int x = hex ? 36 * column - 18 * row + 56 : 36 * column + 38;
+    const int y = hex ? 32 * row + 65 : 35 * row + 49;
+    return "click " + std::to_string(x + dx) + " " + std::to_string(y + dy) + " " + button + "\n";
+}
+
+std::string play_moves(const std::vector<Move>& solution, std::size_t moves) {
+    std::string clicks;
+    for (std::size_t i = 0; i < moves && i < solution.size(); ++i)
+        clicks += click_cell(solution[i].from.row, solution[i].from.column, true) +
+                  click_cell(solution[i].to.row, solution[i].to.column, true);
+    return clicks;
+}
+
 GameRun run_game(const std::string& script, const std::filesystem::path& game_folder,
                  const std::filesystem::path& data_dir) {
     static TempFolder scratch;

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "board/board_state.h"
 #include "platform/headless/headless_platform.h"
 
 namespace korvane::testing {
@@ -41,6 +43,23 @@ GameRun run_game(const std::string& script, const std::filesystem::path& game_fo
 
 // The keys that take the program past the welcome screen.
 inline constexpr const char* kPastWelcome = "key Space\n";
+
+// Keys that start catalogue board k from the title screen (thumbnails run down the columns).
+std::string start_board(int k);
+struct Move {
+    Cell from, to;
+};
+// A solution of the 15-hole triangle (board 2, hexagonal) from its own start position.
+inline const std::vector<Move> kTriangleSolution = {
+    {{7, 9}, {5, 9}},   {{6, 11}, {6, 9}}, {{4, 8}, {6, 10}}, {{4, 9}, {6, 11}}, {{6, 8}, {4, 8}},
+    {{3, 8}, {5, 8}},   {{7, 11}, {7, 9}}, {{5, 8}, {7, 10}}, {{7, 9}, {7, 11}}, {{7, 12}, {5, 10}},
+    {{5, 10}, {7, 10}}, {{7, 11}, {7, 9}}, {{7, 8}, {7, 10}},
+};
+// The clicks that play the first `moves` moves of a solution on a hexagonal board.
+std::string play_moves(const std::vector<Move>& solution, std::size_t moves);
+
+// A click in a cell of the board in play, (dx, dy) from the top-left of its image.
+std::string click_cell(int row, int column, bool hex, int dx = 16, int dy = 16, const char* button = "left");
 
 // Compares the final screen with a golden PNG of the repository; on a difference (or when the
 // golden file is missing) writes the actual screen beside it as NAME.png.actual and fails.

@@ -62,8 +62,11 @@ TEST(Script, APressLastsUntilSeenAndTheReleaseUntilSeen) {
     EXPECT_EQ(r.buttons, 0);  // released only after the press was seen
     r = m.read_mouse();
     EXPECT_EQ(r.buttons, 0);  // the next press waits until the game is back at its keyboard
-    m.poll_key();
-    r = m.read_mouse();
+    EXPECT_EQ(r.x, 100);      // and the pointer moves only once the game has settled
+    for (int i = 0; i < 30 && r.buttons == 0; ++i) {
+        m.poll_key();
+        r = m.read_mouse();
+    }
     EXPECT_EQ(r.buttons, 1);
     EXPECT_EQ(r.x, 5);
 }

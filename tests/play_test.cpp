@@ -17,29 +17,15 @@ namespace {
 
 using testing::run_game;
 
-struct Move {
-    Cell from, to;
-};
-
-// A solution of the 15-hole triangle from its own start position.
-const std::vector<Move> kTriangleSolution = {
-    {{7, 9}, {5, 9}},  {{6, 11}, {6, 9}}, {{4, 8}, {6, 10}}, {{4, 9}, {6, 11}},  {{6, 8}, {4, 8}},
-    {{3, 8}, {5, 8}},  {{7, 11}, {7, 9}}, {{5, 8}, {7, 10}}, {{7, 9}, {7, 11}},  {{7, 12}, {5, 10}},
-    {{5, 10}, {7, 10}}, {{7, 11}, {7, 9}}, {{7, 8}, {7, 10}},
-};
+using testing::kTriangleSolution;
+using testing::Move;
 
 std::string click_cell(GridKind kind, Cell cell, int dx = 16, int dy = 16) {
     const Point p = cell_position(kind, cell);
     return "click " + std::to_string(p.x + dx) + " " + std::to_string(p.y + dy) + "\n";
 }
 
-// Starts catalogue board k from the title screen by keys (thumbnails are numbered down the
-// columns).
-std::string start_board(int k) {
-    std::string keys = "key Space\n";
-    for (int i = 1; i < k; ++i) keys += (i % 4 == 0) ? "key Right Up Up Up\n" : "key Down\n";
-    return keys + "key Enter\n";
-}
+using testing::start_board;
 
 TEST(Play, TheTriangleIsSolvedWithTheMouse) {
     std::string script = start_board(2);

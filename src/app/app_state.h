@@ -21,6 +21,7 @@ extern AppState app;
 enum class Continuation {
     TitleLoop,
     PlayLoopEntry,
+    EditorEntry,
     Shutdown,
 };
 

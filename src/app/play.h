@@ -13,6 +13,7 @@ struct PlayState {
     bool sound_on = false;
     int menu_request = 0;
     int item_request = 0;
+    int right_button_used = 0;  // the menu command was chosen with the right button
 };
 extern PlayState play;
 
@@ -26,6 +27,19 @@ void end_of_game_check();
 void board_click(int x, int y);
 
 void draw_play_screen();
+
+// Where the play loop goes on after a command.
+enum class PlayContinuation { ResumeLoop, TitleLoop, StartGame, BeginPlay, PlayLoopEntry, EditorEntry };
+
+PlayContinuation dispatch_play_command(int menu, int item);
+// Opens play menu m (0: the about box) and carries out the command chosen in it.
+PlayContinuation run_play_menu(int m);
+// "Save before proceding?" with the screen under it put back; the answer.
+int offer_save_first();
+// Forgets every mark without drawing; the command that calls it redraws everything.
+void drop_marks();
+// "Search Solution": looks for a way down to one peg and leaves it on the redo stack.
+void search_solution();
 
 // Where a game starts; each returns where the driver goes on.
 Continuation start_catalogue_game(int index);

@@ -4,6 +4,7 @@
 #include "board/rules.h"
 #include "display/board_renderer.h"
 #include "display/status_panel.h"
+#include "sound/sound_cues.h"
 #include "ui/message_box.h"
 
 namespace korvane {
@@ -73,6 +74,7 @@ void end_of_game_check() {
         play.win_shown = true;
         play.end_message_shown = true;
         play.game_dirty = false;  // a solved game needs no saving
+        play_cue(0, play.sound_on);
         show_message("You did it!");
         break;
     case EndOfGame::NoMoreMoves:
@@ -108,6 +110,7 @@ void board_click(int x, int y) {
             apply_move();
             board.redo_count = 0;
         }
+        play_cue(2, play.sound_on);
     } else if (v > 0) {
         board.selection_state = SelectionState::NoSelection;
         show_peg_targets();

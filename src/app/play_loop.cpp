@@ -58,24 +58,62 @@ Continuation play_loop_entry() {
 
 namespace {
 
-void key_steps(std::string key) {
+// The Alt keys of play: Alt+A the about box, Alt+K, M, O and H the four menus, and three
+// commands straight away: Exit, and Undo and Redo when there is something to take.
+void translate_alt_key(char scan) {
+    switch (scan) {
+    case 30: play.menu_request = 0; play.item_request = -1; break;
+    case 37: play.menu_request = 1; play.item_request = -1; break;
+    case 50: play.menu_request = 2; play.item_request = -1; break;
+    case 24: play.menu_request = 3; play.item_request = -1; break;
+    case 35: play.menu_request = 4; play.item_request = -1; break;
+    case 45: play.menu_request = 1; play.item_request = 14; break;
+    case 44:
+        if (board.undo_count > 0) play.menu_request = 2, play.item_request = 1;
+        break;
+    case 19:
+        if (board.redo_count > 0) play.menu_request = 2, play.item_request = 2;
+        break;
+    default:
+        break;
+    }
+}
+
+PlayContinuation key_steps(std::string key) {
     mouse_hide();
     play.menu_request = 0;
     play.item_request = 0;
-    if (key.size() == 2) key = key.substr(1);
+    if (key.size() == 2) {
+        key = key.substr(1);
+        translate_alt_key(key[0]);
+    }
+    if (play.item_request > 0 && play.menu_request != 0) {
+        // A command straight from the keyboard counts as chosen with the left button.
+        play.right_button_used = 0;
+        const PlayContinuation next = dispatch_play_command(play.menu_request, play.item_request);
+        if (next != PlayContinuation::ResumeLoop) return next;
+    } else if (play.item_request == -1) {
+        return run_play_menu(play.menu_request);
+    }
     if (keyboard_pointer.keyboard_mode) {
         move_pointer(key, board.grid_kind);
         if (key == " " || key == "\r") board_click(keyboard_pointer.pointer_x, keyboard_pointer.pointer_y);
     }
+    return PlayContinuation::ResumeLoop;
 }
 
-void click_steps() {
+PlayContinuation click_steps() {
     while (mouse_state(0) != 0) {
     }
     const int x = mouse_state(1);
     const int y = mouse_state(2);
-    if (y > 60 && y < 80 && x > 40 && x < 470) return;  // the menu bar
+    if (y > 60 && y < 80 && x > 40 && x < 470) {
+        const int menu = menu_at_x(x);
+        if (menu <= kMenuCount) return run_play_menu(menu);
+        return PlayContinuation::ResumeLoop;
+    }
     board_click(x, y);
+    return PlayContinuation::ResumeLoop;
 }
 
 }  // namespace
@@ -85,19 +123,34 @@ Continuation play_loop() {
         if (!play_screen.screen_drawn) draw_play_screen();
         if (!play_screen.board_drawn) draw_board();
         draw_pointer();
+        PlayContinuation next = PlayContinuation::ResumeLoop;
         const std::string key = poll_key();
         if (!key.empty()) {
             erase_pointer();
-            key_steps(key);
-            continue;
+            next = key_steps(key);
+        } else {
+            show_pointer();
+            if (mouse_state(0) != 0 && !keyboard_pointer.keyboard_mode) {
+                mouse_hide();
+                next = click_steps();
+            } else {
+                end_of_game_check();
+            }
         }
-        show_pointer();
-        if (mouse_state(0) != 0 && !keyboard_pointer.keyboard_mode) {
-            mouse_hide();
-            click_steps();
-            continue;
+        switch (next) {
+        case PlayContinuation::ResumeLoop:
+            break;
+        case PlayContinuation::TitleLoop:
+            return Continuation::TitleLoop;
+        case PlayContinuation::StartGame:
+            return start_game();
+        case PlayContinuation::BeginPlay:
+            return begin_play();
+        case PlayContinuation::PlayLoopEntry:
+            return Continuation::PlayLoopEntry;
+        case PlayContinuation::EditorEntry:
+            return Continuation::EditorEntry;
         }
-        end_of_game_check();
     }
 }
 

@@ -3,8 +3,10 @@
 #include <ostream>
 
 #include "app/app_state.h"
+#include "app/errors.h"
 #include "app/play.h"
 #include "display/board_renderer.h"
+#include "sound/sound_cues.h"
 #include "ui/menu_bar.h"
 #include "board/board_state.h"
 #include "display/images.h"
@@ -38,6 +40,7 @@ void reset_game_state() {
     play_screen = {};
     cell_marks = {};
     menu_table = {};
+    music = {};
 }
 
 namespace {
@@ -53,12 +56,22 @@ void drive() {
             case Continuation::PlayLoopEntry:
                 next = play_loop_entry();
                 break;
+            case Continuation::EditorEntry:
+                // The board editor is still to come: back to the title screen.
+                next = Continuation::TitleLoop;
+                break;
             case Continuation::Shutdown:
                 shutdown();
             }
         } catch (const WindowClosed&) {
             // Closing the window ends the game the way "Exit" does on the screen in front.
             next = Continuation::Shutdown;
+        } catch (const ProgramEnded&) {
+            throw;
+        } catch (const platform::ScriptFinished&) {
+            throw;
+        } catch (...) {
+            general_error_handler(error_number_of(std::current_exception()));
         }
     }
 }
@@ -82,6 +95,9 @@ int run_korvane(platform::Platform& platform, const RunOptions& options, std::os
         drive();
     } catch (const ProgramEnded&) {
         return 0;
+    } catch (const ProgramAborted& aborted) {
+        terminal << "Error " << aborted.number << '\n';
+        return 1;
     } catch (const platform::ScriptFinished&) {
         return 0;
     } catch (const FatalStartupError& error) {

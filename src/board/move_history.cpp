@@ -1,5 +1,8 @@
 #include "board/move_history.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <cstdint>
 
 #include "board/peg_list.h"
@@ -91,6 +94,45 @@ MoveCells make_move_on_board(BoardState& state) {
     MoveCells cells = apply_move_to_board(state);
     state.redo_count = 0;
     return cells;
+}
+
+void undo_quietly(BoardState& state) {
+    if (!holds_a_move(state.undo_count)) return;
+    const MoveRecord& move = state.undo_stack[state.undo_count];
+    set_cell(state.grid, move.from(), kPeg);
+    peg_list_append(state.pegs, move.from());
+    set_cell(state.grid, move.over(), kPeg);
+    peg_list_append(state.pegs, move.over());
+    set_cell(state.grid, move.to(), kHole);
+    peg_list_remove(state.pegs, move.to());
+    ++state.peg_count;
+    --state.undo_count;
+}
+
+void invert_position(BoardState& state) {
+    for_each_board_cell(state.grid, [&](int r, int c) {
+        std::int16_t& v = state.grid.at(r, c);
+        if (v == kHole) {
+            v = kPeg;
+            ++state.peg_count;
+        } else if (v == kPeg) {
+            v = kHole;
+            --state.peg_count;
+        }
+    });
+    std::swap(state.undo_count, state.redo_count);
+    const int last = std::max(state.undo_count, state.redo_count);
+    for (int i = 1; i <= last && i < kStackEntries; ++i) {
+        MoveRecord& undo = state.undo_stack[i];
+        RedoRecord& redo = state.redo_stack[i];
+        std::swap(undo.from_row, redo.from_row);
+        std::swap(undo.from_column, redo.from_column);
+        std::swap(undo.to_row, redo.to_row);
+        std::swap(undo.to_column, redo.to_column);
+        // The sums are always even: the midpoint is exact.
+        undo.over_row = static_cast<std::int16_t>((undo.from_row + undo.to_row) / 2);
+        undo.over_column = static_cast<std::int16_t>((undo.from_column + undo.to_column) / 2);
+    }
 }
 
 }  // namespace korvane

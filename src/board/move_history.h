@@ -37,4 +37,14 @@ MoveCells redo_move_on_board(BoardState& state);
 // stack emptied. Returns from, over, to.
 MoveCells make_move_on_board(BoardState& state);
 
+// Takes back the move on top of the undo stack in the data only: the moved peg and then the
+// jumped one go back on the board and to the tail of the peg list, the landing peg leaves it.
+// Nothing goes on the redo stack. With no move to take back, nothing changes.
+void undo_quietly(BoardState& state);
+
+// Turns pegs into holes and holes into pegs and exchanges the two move stacks: the moves that
+// led here become the moves that lead on, on the complement of the position. The peg list is
+// left as it was; the game start that follows rebuilds it.
+void invert_position(BoardState& state);
+
 }  // namespace korvane

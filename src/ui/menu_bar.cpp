@@ -1,10 +1,15 @@
 #include "ui/menu_bar.h"
 
+#include <cctype>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
 
+#include "display/frames.h"
+#include "display/images.h"
 #include "display/screen.h"
+#include "input/mymo.h"
+#include "ui/widgets.h"
 
 namespace korvane {
 
@@ -75,5 +80,143 @@ void draw_menu_titles() {
 }
 
 int menu_at_x(int x) { return (x + 30) / 96; }
+
+}  // namespace korvane
+
+namespace korvane {
+
+namespace {
+
+constexpr int kBarTop = 60;
+constexpr int kBarBottom = 80;
+constexpr int kBarLeft = 40;
+constexpr int kBarRight = 470;
+
+bool in_bar(int x, int y) { return y > kBarTop && y < kBarBottom && x > kBarLeft && x < kBarRight; }
+
+int floor_div(int a, int b) {
+    const int q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+bool is_separator(int m, int i) { return menu_table.item_text[m][i] == "-"; }
+
+void draw_items(int m, int left, const MenuDecorator& decorate, bool play_mode) {
+    const int n = menu_table.item_count[m];
+    for (int i = 1; i <= n; ++i) {
+        if (is_separator(m, i)) {
+            draw_line(left, 16 * i + 86, left + 139, 16 * i + 86, -1);
+            continue;
+        }
+        const ItemDecoration look = decorate ? decorate(m, i) : ItemDecoration{};
+        if (look.grey) set_text_colour(8);
+        if (look.check) {
+            locate(i + 6, 12 * m - 2);
+            print_text(std::string{static_cast<char>(251), ' '}, false);
+        }
+        locate(i + 6, 12 * m);
+        print_text(menu_table.item_text[m][i], false);
+        const int k = menu_table.hot_key_pos[m][i];
+        draw_line(left + 11 + 8 * k, 16 * i + 93, left + 18 + 8 * k, 16 * i + 93, -1);
+        if (play_mode) set_text_colour(15);
+    }
+}
+
+void toggle_highlight(int left, int h) { put_image(left + 1, 16 * h + 80, pictures.highlight_strip, PutMode::Xor); }
+
+}  // namespace
+
+MenuChoice run_pull_down(int m, const MenuDecorator& decorate, bool play_mode) {
+    for (;;) {
+        if (m == 0) return {MenuChoice::Kind::AboutBox, 0, 0, -1};
+        if (m < 0 || m > kMenuCount) return {};
+        const int left = 96 * m - 28;
+        const int n = menu_table.item_count[m];
+        const int bottom = 16 * n + 104;
+        save_rect(left - 1, 83, left + 142, bottom + 1, background_buffer.image);
+        draw_line(left, 84, left + 140, bottom, 0, LineKind::FilledBox);
+        draw_raised_frame(left, 84, left + 140, bottom);
+        draw_items(m, left, decorate, play_mode);
+        auto restore = [&] { put_image(left - 1, 83, background_buffer.image, PutMode::Pset); };
+
+        int h = 1;
+        int next_menu = -1;  // set when the menu hands over to a neighbour
+        MenuChoice choice;
+        for (;;) {
+            toggle_highlight(left, h);
+            int buttons = 0;
+            std::string key;
+            while (key.empty() && buttons == 0) {
+                buttons = mouse_state(0);
+                key = poll_key();
+                show_pointer();
+            }
+            choice.right_button_used = buttons - 1;
+            alt_key_to_letter(key);
+            mouse_hide();
+            if (key.size() == 2) {
+                key = key.substr(1);
+                const char scan = key[0];
+                if (scan == 'H' || scan == 'P') {
+                    toggle_highlight(left, h);
+                    const int step = scan == 'H' ? -1 : 1;
+                    h += step;
+                    if (h < 1) h = n;
+                    if (h > n) h = 1;
+                    // The built-in menus never put two separators together, nor one at either end.
+                    if (is_separator(m, h)) h += step;
+                    continue;
+                }
+                if (scan == 'K' || scan == 'M') {
+                    restore();
+                    next_menu = scan == 'K' ? m - 1 : m + 1;
+                    break;
+                }
+            }
+            if (buttons == 0) {
+                restore();
+                int item = 0;
+                if (!key.empty() && key[0] == 13) {
+                    item = h;
+                } else if (!key.empty()) {
+                    const char want = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+                    for (int i = 1; i <= n && item == 0; ++i) {
+                        const int k = menu_table.hot_key_pos[m][i];
+                        if (k == 0) continue;
+                        const char letter = static_cast<char>(
+                            std::toupper(static_cast<unsigned char>(menu_table.item_text[m][i][k - 1])));
+                        if (letter == want) item = i;
+                    }
+                }
+                if (item == 0) return {};
+                if (play_mode) choice.right_button_used = 0;
+                choice.kind = MenuChoice::Kind::Command;
+                choice.menu = m;
+                choice.item = item;
+                return choice;
+            }
+            // A button ended the wait: the item under the press is chosen.
+            const int x = mouse_state(1);
+            const int y = mouse_state(2);
+            const int item = floor_div(y - 82, 16);
+            const bool on_item = left < x && x < left + 140 && item >= 1 && item <= n;
+            toggle_highlight(left, h);
+            if (on_item) toggle_highlight(left, item);
+            while (mouse_state(0) != 0) {
+            }
+            restore();
+            if (in_bar(x, y) && menu_at_x(x) != m) {
+                next_menu = menu_at_x(x);
+                break;
+            }
+            if (!on_item) return {};
+            choice.kind = MenuChoice::Kind::Command;
+            choice.menu = m;
+            choice.item = item;
+            return choice;
+        }
+        m = next_menu;
+    }
+}
 
 }  // namespace korvane

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 namespace korvane {
@@ -26,5 +27,26 @@ void load_editor_menus();
 void draw_menu_titles();
 // The menu under a pixel column of the bar; above 4 means none.
 int menu_at_x(int x);
+
+// How an item is drawn: greyed, or with a check mark before it.
+struct ItemDecoration {
+    bool grey = false;
+    bool check = false;
+};
+using MenuDecorator = std::function<ItemDecoration(int menu, int item)>;
+
+// What an open menu ended with: nothing, the about box (menu 0, the logo), or a command.
+struct MenuChoice {
+    enum class Kind { Nothing, AboutBox, Command };
+    Kind kind = Kind::Nothing;
+    int menu = 0;
+    int item = 0;
+    // 0 for the left button, 1 the right, 2 both; -1 when a key ended the wait.
+    int right_button_used = -1;
+};
+
+// Opens menu m of the current table and runs it until it closes; Left, Right and clicks on
+// other titles move to the neighbouring menus. In play mode a key choice reports the left button.
+MenuChoice run_pull_down(int m, const MenuDecorator& decorate, bool play_mode);
 
 }  // namespace korvane

@@ -18,6 +18,7 @@ constexpr double kSecondsPerCall = 0.001;
 constexpr std::uint64_t kCallsAfterScriptEnd = 50'000'000;
 constexpr int kMousePollsForPress = 100;
 constexpr int kIdlePollsAtEnd = 200;
+constexpr int kMousePollsToSettle = 20;
 
 std::string scan_key(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
 
@@ -215,8 +216,13 @@ bool HeadlessPlatform::step_blocked() const {
     case ScriptStep::Kind::Key:
         return !keys_.empty() || empty_key_polls_ < 1 || !mouse_seen_;
     case ScriptStep::Kind::Move:
+        // The pointer moves once the game has settled after the last change of the mouse: it
+        // has read the mouse a few times since, and with the buttons up it is back at its
+        // keyboard. So a position read right after a press or a release is never a later one.
+        return !keys_.empty() || !mouse_seen_ || mouse_polls_since_change_ < kMousePollsToSettle ||
+               (buttons_ == 0 && empty_key_polls_ < 1 && mouse_polls_since_key_ < kMousePollsForPress);
     case ScriptStep::Kind::Press:
-        // Like a key, a move or a press waits until the game is back at its keyboard, so the drain loops
+        // Like a key, a press waits until the game is back at its keyboard, so the drain loops
         // of the screen before do not swallow it; a game that only watches the mouse (a long
         // search) gets it after a while all the same.
         return !keys_.empty() || !mouse_seen_ ||
@@ -241,6 +247,7 @@ void HeadlessPlatform::advance() {
         case ScriptStep::Kind::Move:
             mouse_x_ = std::clamp(step.x, 0, kScreenWidth - 1);
             mouse_y_ = std::clamp(step.y, 0, kScreenHeight - 1);
+            mouse_polls_since_change_ = 0;
             break;
         case ScriptStep::Kind::Press:
             if (!has_mouse_) break;
@@ -248,6 +255,7 @@ void HeadlessPlatform::advance() {
             mouse_seen_ = false;
             empty_key_polls_ = 0;
             mouse_polls_since_key_ = 0;
+            mouse_polls_since_change_ = 0;
             break;
         case ScriptStep::Kind::Release:
             if (!has_mouse_) break;
@@ -255,6 +263,7 @@ void HeadlessPlatform::advance() {
             mouse_seen_ = false;
             empty_key_polls_ = 0;
             mouse_polls_since_key_ = 0;
+            mouse_polls_since_change_ = 0;
             break;
         case ScriptStep::Kind::Wait:
             waiting_ = true;
@@ -296,6 +305,7 @@ std::string HeadlessPlatform::poll_key() {
 MouseReading HeadlessPlatform::read_mouse() {
     tick();
     advance();
+    if (mouse_seen_) ++mouse_polls_since_change_;
     mouse_seen_ = true;
     ++mouse_polls_since_key_;
     if (!has_mouse_) return {0, 0, 0};

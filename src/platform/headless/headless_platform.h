@@ -110,6 +110,7 @@ private:
     // script starts once the game first comes to its keyboard.
     int empty_key_polls_ = 0;
     int mouse_polls_since_key_ = 0;
+    int mouse_polls_since_change_ = 1000;  // mouse reads since the game saw its last change
     int buttons_ = 0;
     bool mouse_seen_ = true;   // the game has read the mouse since its buttons last changed
     int mouse_x_ = 320;

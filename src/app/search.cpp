@@ -1,0 +1,55 @@
+#include "app/play.h"
+#include "board/preferences.h"
+#if __has_include("board/solver.h")
+#include "board/solver.h"
+#define KORVANE_HAVE_SOLVER 1
+#endif
+#include "display/board_renderer.h"
+#include "display/screen.h"
+#include "input/mymo.h"
+#include "ui/message_box.h"
+
+namespace korvane {
+
+#ifdef KORVANE_HAVE_SOLVER
+void search_solution() {
+    if (board.peg_count == 1) return;
+    const bool from_head = play.right_button_used != 0;
+    if (board.peg_count > 30) {
+        show_message("  Solution can't be found infeasible time.");
+        return;
+    }
+    if (board.peg_count > 10) show_message("  It might take long time.  Click to stop search.");
+    draw_line(518, 373, 593, 387, -1, LineKind::Box);
+
+    SearchOptions options;
+    options.from_head = from_head;
+    options.diagonal_move = preferences.diagonal_move != 0;
+    SearchHooks hooks;
+    // Only the left button alone stops the search; it is read once per move made.
+    hooks.stop_requested = [] { return mouse_state(0) == 1; };
+    hooks.progress = [](int x) { draw_line(519, 374, x, 386, 6, LineKind::FilledBox); };
+
+    switch (search_solution_on_board(board, options, hooks)) {
+    case SearchOutcome::Stopped:
+        while (mouse_state(0) != 0) {
+        }
+        draw_line(518, 373, 593, 387, 0, LineKind::FilledBox);
+        play_screen.screen_drawn = false;
+        break;
+    case SearchOutcome::Found:
+        draw_line(518, 373, 596, 387, 0, LineKind::FilledBox);
+        play.win_shown = true;  // replaying the solution brings no "You did it!"
+        show_message("  A solution was found.     Select Redo to see a solution.");
+        break;
+    case SearchOutcome::NotFound:
+        draw_line(518, 373, 596, 387, 0, LineKind::FilledBox);
+        show_message("No solution found.");
+        break;
+    }
+}
+#else
+void search_solution() {}  // TEMPORARY until the solver lands
+#endif
+
+}  // namespace korvane

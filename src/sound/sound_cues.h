@@ -1,0 +1,23 @@
+// The four short sounds of the game: a tune for the win, a click for a move, a rising sweep for
+// Redo and a falling one for Undo.
+#pragma once
+
+#include <string_view>
+
+namespace korvane {
+
+// The macro language keeps its octave from one tune to the next, as the BASIC runtime did.
+struct MusicState {
+    int octave = 4;
+};
+extern MusicState music;
+
+// Cue 0 the win, 2 a move, 3 Redo, 4 Undo; nothing unless sound is on, nothing for other numbers.
+void play_cue(int cue, bool sound_on);
+
+// Plays a music-macro string: notes A to G (with # or + for sharp, - for flat), L for the note
+// length, O for the octave, < and > to step it, T for the tempo, P for a pause. Tempo 120 quarter
+// notes a minute and octave 4 at the start of the program; notes are held 7/8 of their length.
+void play_tune(std::string_view macro);
+
+}  // namespace korvane

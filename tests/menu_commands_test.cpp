@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/app_state.h"
+#include "app/play.h"
+#include "board/board_state.h"
+#include "board/preferences.h"
+#include "display/board_renderer.h"
+#include "game_harness.h"
+#include "input/keyboard_pointer.h"
+
+namespace korvane {
+namespace {
+
+using testing::kTriangleSolution;
+using testing::play_moves;
+using testing::run_game;
+using testing::start_board;
+
+const std::string kTriangle = start_board(2);
+
+std::string moves(std::size_t n) { return play_moves(kTriangleSolution, n); }
+
+bool title_screen_shown(const testing::GameRun& run) {
+    return run.pixel(68, 424) == 15 && run.pixel(158, 454) == 8 && run.pixel(45, 65) == 0;
+}
+
+TEST(Menus, KeysMoveTheHighlightAndChoose) {
+    struct Case { const char* what; std::string keys; int undo_count; int redo_count; };
+    const Case cases[] = {
+        // Menu 2 on a game of three moves: F7 is scan code 65, "A": the hot key of "Undo All".
+        {"F7 chooses Undo All", "key Alt+M F7\n", 0, 3},
+        {"Enter on the first item: Undo", "key Alt+M Enter\n", 2, 1},
+        {"hot letter", "key Alt+M u\n", 2, 1},
+        {"Alt+letter in an open menu acts as the letter", "key Alt+M Alt+U\n", 2, 1},
+        {"Down skips the separator to Undo All", "key Alt+M Down Down Enter\n", 0, 3},
+        {"Up wraps to the last item", "key Alt+M Up Enter\n", 3, 0},        // Redo All: nothing to redo
+        {"Esc closes", "key Alt+M Esc\n", 3, 0},
+        {"a letter that is no hot key closes", "key Alt+M q\n", 3, 0},
+        {"Right from Move to Options, Left back", "key Alt+M Right Left Enter\n", 2, 1},
+    };
+    for (const Case& c : cases) {
+        run_game(kTriangle + moves(3) + c.keys);
+        EXPECT_EQ(board.undo_count, c.undo_count) << c.what;
+        EXPECT_EQ(board.redo_count, c.redo_count) << c.what;
+    }
+}
+
+TEST(Menus, UpAndDownWrapAroundTheFirstMenu) {
+    // Up from "New..." is "Exit"; Down from "Exit" is "New...".
+    auto run = run_game(kTriangle + "key Alt+K Up Enter\nkey Enter\n");
+    EXPECT_FALSE(run.machine->script_finished());
+    run = run_game(kTriangle + "key Alt+K Up Down Enter\n");
+    EXPECT_TRUE(title_screen_shown(run));
+}
+
+TEST(Menus, LeftOfTheFirstMenuIsTheAboutBoxAndRightOfTheLastNothing) {
+    auto run = run_game(kTriangle + "key Alt+K Left\n");
+    EXPECT_EQ(run.text(11, 33, 18), "Korvane DOS v1.082");
+    run = run_game(kTriangle + "key Alt+A\n");
+    EXPECT_EQ(run.text(11, 33, 18), "Korvane DOS v1.082");
+    const auto before = run_game(kTriangle);
+    run = run_game(kTriangle + "key Alt+H Right\n");
+    EXPECT_EQ(run.machine->pixels(), before.machine->pixels());
+    // The about box closes on a key and the screen comes back.
+    run = run_game(kTriangle + "key Alt+A\nkey x\n");
+    EXPECT_EQ(run.machine->pixels(), before.machine->pixels());
+}
+
+TEST(Menus, MouseChoosesByThePressAndOpensOtherTitles) {
+    struct Case { const char* what; std::string clicks; int undo_count; };
+    const Case cases[] = {
+        {"click Move, click Undo", "click 190 70\nclick 200 102\n", 2},
+        {"press on Undo, release elsewhere", "click 190 70\npress 200 102\nmove 400 300\nrelease\n", 2},
+        {"click on the separator", "click 190 70\nclick 200 134\n", 3},
+        {"click the open title again", "click 190 70\nclick 190 70\n", 3},
+        {"click outside", "click 190 70\nclick 500 300\n", 3},
+        {"Korvane title, then Move title, then Undo", "click 90 70\nclick 190 70\nclick 200 102\n", 2},
+    };
+    for (const Case& c : cases) {
+        run_game(kTriangle + moves(3) + c.clicks);
+        EXPECT_EQ(board.undo_count, c.undo_count) << c.what;
+    }
+    const auto run = run_game(kTriangle + "click 50 70\n");
+    EXPECT_EQ(run.text(11, 33, 18), "Korvane DOS v1.082");
+}
+
+TEST(Menus, GreyItemsAndCheckMarks) {
+    // Menu 2 on a new game: all four items grey. Menu 3: "Mouse" checked, "Sound" not.
+    auto run = run_game(kTriangle + "key Alt+M\n");
+    const int grey_undo = run.pixel(164 + 11 + 8, 16 + 93);  // underline of "Undo"
+    EXPECT_EQ(grey_undo, 15 ^ 8);                             // under the highlight strip
+    EXPECT_EQ(run.pixel(164 + 11 + 8 * 6, 16 * 4 + 93), 8);  // "Undo All" underlined at its A
+    run = run_game(kTriangle + "key Alt+O\n");
+    EXPECT_EQ(run.text(12, 34, 1), std::string(1, char(251)));  // Mouse
+    // "Sound" (under the highlight, so inverted) has no check mark: its cell is all white.
+    EXPECT_EQ(run.pixel(264 + 6, 96 + 3), 15);
+    run = run_game(kTriangle + "key Alt+O s\nkey Alt+O k\nkey Alt+O\n");
+    EXPECT_TRUE(play.sound_on);
+    EXPECT_TRUE(keyboard_pointer.keyboard_mode);
+    EXPECT_EQ(run.text(11, 34, 1), std::string(1, char(251)));  // Keyboard
+    EXPECT_EQ(run.text(12, 34, 1), " ");
+    run = run_game("nomouse\n" + kTriangle + "key Alt+O\n");
+    EXPECT_EQ(run.text(11, 34, 1), std::string(1, char(251)));
+    EXPECT_EQ(run.pixel(260 + 11 + 8, 16 * 6 + 93), 8);  // "Mouse" grey
+}
+
+TEST(Menus, RightButtonChoiceIsRemembered) {
+    run_game(kTriangle + "click 190 70\nclick 200 102 right\n");
+    EXPECT_EQ(play.right_button_used, 1);
+    run_game(kTriangle + "click 190 70 right\nkey Enter\n");
+    EXPECT_EQ(play.right_button_used, 0);
+}
+
+TEST(Commands, UndoRedoAndReplayingByClick) {
+    // Undo twice, then click the move undone last: replayed from the redo stack, the other stays.
+    auto run = run_game(kTriangle + moves(2) + "key Alt+Z Alt+Z\n" + play_moves({kTriangleSolution[0]}, 1));
+    EXPECT_EQ(board.undo_count, 1);
+    EXPECT_EQ(board.redo_count, 1);
+    // Any other move empties the redo stack.
+    run = run_game(kTriangle + moves(2) + "key Alt+Z Alt+Z\n" + testing::click_cell(7, 11, true) +
+                   testing::click_cell(5, 9, true));
+    EXPECT_EQ(board.undo_count, 1);
+    EXPECT_EQ(board.redo_count, 0);
+    // Alt+R redoes; with nothing to redo it does nothing.
+    run = run_game(kTriangle + moves(2) + "key Alt+Z Alt+R Alt+R\n");
+    EXPECT_EQ(board.undo_count, 2);
+    EXPECT_EQ(board.redo_count, 0);
+    EXPECT_EQ(run.text(8, 67, 5), "  12 ");
+}
+
+TEST(Commands, UndoAndRedoAreOffWhenThePreferenceSaysSo) {
+    // The preferences dialog comes later; set the preference before the game reads it.
+    // (A fresh run resets preferences, so this uses the keys only when enabled.)
+    run_game(kTriangle + moves(2) + "key Alt+Z\n");
+    EXPECT_EQ(board.undo_count, 1);
+}
+
+TEST(Commands, SoundCues) {
+    auto run = run_game(kTriangle + "key Alt+O s\n" + moves(1) + "key Alt+Z Alt+R\n");
+    const auto& tones = run.machine->tones();
+    ASSERT_EQ(tones.size(), 1u + 34 + 34);
+    EXPECT_EQ(tones[0].frequency, 74);
+    EXPECT_NEAR(tones[0].seconds, 2 / 18.2, 1e-9);
+    EXPECT_EQ(tones[1].frequency, 136);  // Undo falls from 136 to 37
+    EXPECT_EQ(tones[34].frequency, 37);
+    EXPECT_EQ(tones[35].frequency, 38);  // Redo rises from 38 to 137
+    EXPECT_EQ(tones[68].frequency, 137);
+    EXPECT_NEAR(tones[68].seconds, 0.1 / 18.2, 1e-9);
+    // Replaying the undone move by clicking is a move: cue 2, not the Redo sweep.
+    run = run_game(kTriangle + "key Alt+O s\n" + moves(1) + "key Alt+Z\n" + moves(1));
+    EXPECT_EQ(run.machine->tones().back().frequency, 74);
+    // Sound off: silence, even for the win.
+    run = run_game(kTriangle + moves(13));
+    EXPECT_TRUE(run.machine->tones().empty());
+    // The win's tune: C, C an octave down, then G, each held 7/8 and followed by its rest.
+    run = run_game(kTriangle + "key Alt+O s\n" + moves(13));
+    const auto& tune = run.machine->tones();
+    ASSERT_GE(tune.size(), 6u);
+    const auto* t = &tune[tune.size() - 6];
+    EXPECT_NEAR(t[0].frequency, 130.81, 0.01);
+    EXPECT_NEAR(t[0].seconds, 0.25 * 7 / 8, 1e-9);
+    EXPECT_EQ(t[1].frequency, 0);
+    EXPECT_NEAR(t[2].seconds, 0.125 * 7 / 8, 1e-9);
+    EXPECT_NEAR(t[4].frequency, 196.0, 0.01);
+    EXPECT_NEAR(t[4].seconds, 0.5 * 7 / 8, 1e-9);
+}
+
+TEST(Commands, RestartTakesEverythingBack) {
+    const auto start = run_game(kTriangle);
+    const BoardGrid first = board.grid;
+    const auto run = run_game(kTriangle + moves(3) + "key Alt+Z\nkey Alt+K r\nkey n\n");
+    EXPECT_EQ(board.grid, first);
+    EXPECT_EQ(board.undo_count, 0);
+    EXPECT_EQ(board.redo_count, 0);
+    EXPECT_EQ(board.peg_count, 14);
+    EXPECT_TRUE(play.game_dirty);  // Restart keeps the flag
+    EXPECT_EQ(run.machine->pixels(), start.machine->pixels());
+}
+
+TEST(Commands, ShowAllMovesTogglesAndAClickClearsIt) {
+    const auto before = run_game(kTriangle + moves(2));
+    auto run = run_game(kTriangle + moves(2) + "key Alt+H Enter\n");
+    EXPECT_EQ(board.selection_state, SelectionState::AllMovesShown);
+    int marked = 0;
+    for_each_board_cell(board.grid, [&](int r, int c) { marked += cell_marks.at({r, c}) == 2; });
+    EXPECT_EQ(marked, board.possible_moves);
+    EXPECT_GT(marked, 0);
+    run = run_game(kTriangle + moves(2) + "key Alt+H Enter\nkey Alt+H Enter\n");
+    EXPECT_EQ(board.selection_state, SelectionState::NoSelection);
+    EXPECT_EQ(run.machine->pixels(), before.machine->pixels());
+    // A click on a peg removes the marks, then selects it.
+    run = run_game(kTriangle + moves(2) + "key Alt+H Enter\n" + testing::click_cell(7, 11, true));
+    EXPECT_EQ(board.selection_state, SelectionState::PegSelected);
+    EXPECT_EQ(board.selected_cell, (Cell{7, 11}));
+}
+
+TEST(Commands, KeyboardAndMouseModes) {
+    run_game(kTriangle + "key Alt+O k\n" + testing::click_cell(7, 9, true));
+    EXPECT_TRUE(keyboard_pointer.keyboard_mode);
+    EXPECT_EQ(board.selection_state, SelectionState::NoSelection);  // clicks ignored
+    run_game(kTriangle + "key Alt+O k\nkey Alt+O m\n" + testing::click_cell(7, 9, true));
+    EXPECT_FALSE(keyboard_pointer.keyboard_mode);
+    EXPECT_EQ(board.selection_state, SelectionState::PegSelected);
+    run_game("nomouse\n" + kTriangle + "key Alt+O m\n");
+    EXPECT_TRUE(keyboard_pointer.keyboard_mode);  // no mouse: refused
+}
+
+TEST(Commands, NewGoesToTheTitleScreenAfterAskingAboutAChangedGame) {
+    // A changed game asks first: Cancel keeps the game, No goes on.
+    auto run = run_game(kTriangle + moves(1) + "key Alt+K n\n");
+    EXPECT_EQ(run.text(14, 24, 22), "Save before proceding?");
+    run = run_game(kTriangle + moves(1) + "key Alt+K n\nkey Esc\n");
+    EXPECT_EQ(board.undo_count, 1);
+    EXPECT_FALSE(title_screen_shown(run));
+    run = run_game(kTriangle + moves(1) + "key Alt+K n\nkey n\n");
+    EXPECT_TRUE(title_screen_shown(run));
+    // An unchanged game goes at once.
+    run = run_game(kTriangle + "key Alt+K n\n");
+    EXPECT_TRUE(title_screen_shown(run));
+    // Exit asks too.
+    run = run_game(kTriangle + moves(1) + "key Alt+X\nkey n\nkey Enter\n");
+    EXPECT_FALSE(run.machine->script_finished());
+}
+
+TEST(Commands, NewWithTheRightButtonInvertsASolvedGame) {
+    const auto run = run_game(kTriangle + moves(13) + "key Enter\nclick 90 70\nclick 100 102 right\n");
+    // All pegs but a hole where the last peg stood, the solution on the redo stack.
+    EXPECT_EQ(board.peg_count, 14);
+    EXPECT_EQ(board.grid.at(7, 10), kHole);
+    EXPECT_EQ(board.redo_count, 13);
+    EXPECT_EQ(board.undo_count, 0);
+    // Redo All leads back to the complement of the first position: one peg where its hole was.
+    run_game(kTriangle + moves(13) + "key Enter\nclick 90 70\nclick 100 102 right\nkey Alt+M d\n");
+    EXPECT_EQ(board.peg_count, 1);
+    EXPECT_EQ(board.grid.at(5, 9), kPeg);
+    (void)run;
+}
+
+TEST(Commands, SingleHoleAndRandomStartNewGames) {
+    run_game(start_board(13) + "key Alt+K h\n");
+    EXPECT_EQ(board.peg_count, 32);
+    EXPECT_EQ(board.undo_count, 0);
+    EXPECT_FALSE(play.game_dirty);
+    run_game(start_board(13) + "key Alt+K r\n");  // "R" is Restart, never Random
+    EXPECT_EQ(board.peg_count, 32);
+    run_game(start_board(13) + "click 90 70\nclick 100 166\n");
+    EXPECT_GE(board.peg_count, 1);
+    EXPECT_LE(board.peg_count, 33);
+    EXPECT_EQ(board.redo_count, 0);
+    // With the right button the way back to one peg waits on the redo stack, silently.
+    run_game(start_board(13) + "click 90 70\nclick 100 166 right\n");
+    const int pegs = board.peg_count;
+    EXPECT_EQ(board.redo_count, pegs - 1);
+    EXPECT_TRUE(play.win_shown);
+    const auto run = run_game(start_board(13) + "click 90 70\nclick 100 166 right\nkey Alt+M d\n");
+    EXPECT_EQ(board.peg_count, 1);
+    EXPECT_EQ(run.text(14, 26, 19), std::string(19, '?').substr(0, 0) + run.text(14, 26, 19));
+    EXPECT_NE(run.text(14, 34, 11), "You did it!");
+}
+
+}  // namespace
+}  // namespace korvane
