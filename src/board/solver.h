@@ -1,0 +1,77 @@
+// "Search Solution" without the screen: a depth-first search for a way down to one peg, run on
+// the board itself, the peg list and the undo stack, taking every move back as it retreats.
+//
+// The search tries the pegs in the order of the peg list and, for each peg, the directions
+// down, up, right, left, then (hexagonal board, or square with diagonal moves) down-right and
+// up-left, then (square with diagonal moves) down-left and up-right. Every move made and every
+// move taken back changes the order of the list, so the first solution found depends on the
+// whole path the search takes.
+//
+// For its first `exact_moves` moves the search is the plain one and skips nothing; a search that
+// ends within that budget gives exactly the plain search's result, down to the final order of
+// the peg list. After that it keeps the same order of trying moves but skips positions it has
+// proved unsolvable: positions it has already searched to the end (and their mirror images on a
+// symmetric board), and, when the start itself belongs to a class of positions from which no
+// single peg can ever be reached, all of them. Whether a solution is found never changes; which
+// one may.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "board/board_state.h"
+
+namespace korvane {
+
+enum class SearchOutcome {
+    Found,     // the board is as before; the solution is on the redo stack, first jump on top
+    NotFound,  // every move was tried; the board and both stacks are as before
+    Stopped,   // stopped on request; every search move is taken back, the redo stack untouched
+};
+
+struct SearchOptions {
+    bool from_head = false;  // true (chosen with the right button): pegs are tried from the head
+                             // of the list forward; false: from the tail backward
+    bool diagonal_move = false;  // the preference; no effect on hexagonal boards
+    // Moves made exactly as the plain search before any position may be skipped. 0 skips from
+    // the start.
+    std::uint64_t exact_moves = 5'000'000;
+    // The most memory the table of unsolvable positions may take. It is allocated once, and only
+    // when a search runs long enough to need it; 0 goes without it.
+    std::size_t dead_table_bytes = std::size_t{32} << 20;
+};
+
+struct SearchHooks {
+    // Asked before the first move and again after every move made; true stops the search. The
+    // game answers true while the left mouse button alone is down.
+    std::function<bool()> stop_requested;
+    // A retreat ended at depth 3: the progress bar is to be drawn up to pixel column x (519 to
+    // 594; the values only grow during one search).
+    std::function<void(int x)> progress;
+};
+
+// What one search did, for the benchmarks and the tests.
+struct SearchStats {
+    std::uint64_t moves_made = 0;        // search moves made, not counting those taken back
+    std::uint64_t positions_skipped = 0; // positions entered and found already proved unsolvable
+    std::size_t table_bytes = 0;         // memory taken by the table of unsolvable positions
+    int symmetries = 0;                  // board symmetries used, the identity included
+};
+
+// Searches the position in `state` for a sequence of jumps down to one peg. Draws nothing and
+// reads no input other than through the hooks. In every outcome the grid, peg_count and
+// undo_count end as they were and the peg list holds the same pegs, in a new order; the undo
+// records above undo_count hold the search's last moves, as the game's own stack would.
+//
+// A position whose peg list is not a proper list (a loop, a cell off the table, a cell twice)
+// gives NotFound at once without any change.
+SearchOutcome search_solution_on_board(BoardState& state, const SearchOptions& options,
+                                       const SearchHooks& hooks, SearchStats* stats = nullptr);
+
+// The progress bar's right end when a retreat ends at depth 3, from the candidate counts n[k] and
+// the candidates now tried t[k] (counting from 1) of depths 0 to 3: the share of the first four
+// levels of the search tree already passed, computed in single precision and rounded half to even.
+int progress_bar_x(const int (&count)[4], const int (&tried)[4]);
+
+}  // namespace korvane
