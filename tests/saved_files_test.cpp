@@ -1,1 +1,819 @@
-// (being written)
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board/board_grid.h"
+#include "board/move_history.h"
+#include "board/peg_list.h"
+#include "board/rules.h"
+#include "board/start_positions.h"
+#include "files/paths.h"
+#include "files/saved_files.h"
+#include "game_harness.h"
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+// ---- Fixtures ------------------------------------------------------------------------------
+
+BoardState catalogue_game(int index) {
+    BoardState state;
+    load_catalogue_board(state.grid, index);
+    state.grid_kind = state.grid.kind_marker();
+    prepare_board(state);
+    return state;
+}
+
+void play(BoardState& state, Cell from, Cell to) {
+    state.selected_cell = from;
+    state.target_cell = to;
+    const Cell over{(from.row + to.row) / 2, (from.column + to.column) / 2};
+    ASSERT_EQ(state.grid.at(from.row, from.column), kPeg);
+    ASSERT_TRUE(jump_check(state.grid, over, to)) << "fixture move is not legal";
+    make_move_on_board(state);
+}
+
+// The 33-hole cross (catalogue 13, hole in the middle at (5, 7)) after three moves A, B, C and
+// a fourth D taken back: three undo entries and one redo entry.
+//   A (3, 7) over (4, 7) into (5, 7)     B (4, 5) over (4, 6) into (4, 7)
+//   C (2, 6) over (3, 6) into (4, 6)     D (2, 8) over (2, 7) into (2, 6), undone
+BoardState stacked_game() {
+    BoardState state = catalogue_game(13);
+    play(state, {3, 7}, {5, 7});
+    play(state, {4, 5}, {4, 7});
+    play(state, {2, 6}, {4, 6});
+    play(state, {2, 8}, {2, 6});
+    undo_move_on_board(state);
+    return state;
+}
+constexpr int kStackedIndex = 13;
+
+// The pegs in list order, stopping after more cells than any board has in case of a loop.
+std::vector<Cell> peg_order(const PegList& list) {
+    std::vector<Cell> cells;
+    if (list.empty()) return cells;
+    for (Cell c = list.first(); cells.size() < 300; c = list.next(c)) {
+        cells.push_back(c);
+        if (c == list.tail) break;
+    }
+    return cells;
+}
+
+std::vector<Cell> visiting_order_pegs(const BoardGrid& grid) {
+    std::vector<Cell> cells;
+    for_each_board_cell(grid, [&](int r, int c) {
+        if (grid.at(r, c) == kPeg) cells.push_back({r, c});
+    });
+    return cells;
+}
+
+// The lines of a KVB text without their CR LF; every line must have one.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "last line has no CR LF";
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\r\n";
+    return text;
+}
+
+constexpr int grid_line(int row, int column) { return row * kGridColumns + column; }
+constexpr int undo_line(int entry, int field) { return 231 + 6 * entry + field; }
+// In the stacked game, whose undo stack takes 4 entries.
+constexpr int redo_line(int entry, int field) { return 231 + 6 * 4 + 4 * entry + field; }
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_bytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// Every entry under a folder with its contents, to see that nothing else was touched.
+std::map<std::string, std::string> tree_of(const fs::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string key = fs::relative(entry.path(), root).string();
+        tree[key] = entry.is_regular_file() ? read_bytes(entry.path()) : std::string("<dir>");
+    }
+    return tree;
+}
+
+// The game folder and the working directory are process-wide; each test gets its own.
+class GameFolderAt {
+public:
+    explicit GameFolderAt(const fs::path& folder) : saved_(game_paths.game_folder) {
+        game_paths.game_folder = folder;
+    }
+    ~GameFolderAt() { game_paths.game_folder = saved_; }
+
+private:
+    fs::path saved_;
+};
+
+class WorkingDirectoryAt {
+public:
+    explicit WorkingDirectoryAt(const fs::path& folder) : saved_(fs::current_path()) {
+        fs::current_path(folder);
+    }
+    ~WorkingDirectoryAt() { fs::current_path(saved_); }
+
+private:
+    fs::path saved_;
+};
+
+// ---- Names ---------------------------------------------------------------------------------
+
+TEST(FileName, NormalisesLikeTheGame) {
+    const struct {
+        const char* typed;
+        const char* used;
+    } cases[] = {
+        {"mygame", "mygame.KVB"},
+        {"LONGFILENAME", "LONGFILE.KVB"},
+        {"a.b.c", "a.KVB"},
+        {"SOLVED.TXT", "SOLVED.KVB"},
+        {"abcdefghij.kvb", "abcdefgh.KVB"},
+        {".x", ".KVB"},
+        {"abc.defghijk", "abc.KVB"},      // cut to 8 first, then at the dot
+        {"abcdefgh.KVB", "abcdefgh.KVB"}, // a normalised name stays as it is
+        {"Mixed Case", "Mixed Ca.KVB"},   // case and spaces kept
+        {"a", "a.KVB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::string used = normalise_file_name(c.typed);
+        EXPECT_EQ(used, c.used);
+        EXPECT_EQ(normalise_file_name(used), used) << "normalising twice changed the name";
+    }
+}
+
+TEST(FileName, RefusesNamesThatReachOutOrCannotBeTyped) {
+    const struct {
+        std::string typed;
+        bool usable;
+    } cases[] = {
+        {"mygame", true},
+        {"my game", true},
+        {"\xc3\xa9t\xc3\xa9", true},  // bytes above 127 are left to the file system
+        {".x", false},                // empty base: ".KVB"
+        {"..", false},
+        {"a/b", false},
+        {"a\\b", false},
+        {"/etc", false},
+        {std::string("a\0b", 3), false},
+        {"a\tb", false},
+        {"a\nb", false},
+        {"a\x1b", false},
+        {"a\x7f", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(file_name_usable(normalise_file_name(c.typed)), c.usable);
+    }
+}
+
+// ---- The bytes of a file -------------------------------------------------------------------
+
+TEST(KvbFile, AGameWithoutMovesIsTheGridAlone) {
+    const BoardState state = catalogue_game(13);
+    const std::string text = game_file_text(state, 13);
+    const auto lines = lines_of(text);
+    ASSERT_EQ(lines.size(), 231u);
+    EXPECT_EQ(joined(lines), text);
+    EXPECT_EQ(lines[grid_line(0, 0)], " 8 ");
+    EXPECT_EQ(lines[grid_line(0, 18)], " 3 ");  // a held slot keeps the catalogue's value
+    EXPECT_EQ(lines[grid_line(1, 18)], " 0 ");  // square
+    EXPECT_EQ(lines[grid_line(2, 18)], " 32 ");
+    EXPECT_EQ(lines[grid_line(4, 18)], " 0 ");
+    EXPECT_EQ(lines[grid_line(5, 18)], " 0 ");
+    EXPECT_EQ(lines[grid_line(6, 18)], " 13 ");
+    EXPECT_EQ(lines[grid_line(7, 18)], " 0 ");
+    EXPECT_EQ(lines[grid_line(8, 18)], " 2 ");  // held
+    EXPECT_EQ(lines[grid_line(1, 19)], " 20 ");
+    EXPECT_EQ(lines[grid_line(2, 19)], " 6 ");
+    EXPECT_EQ(lines[grid_line(5, 7)], " 0 ");
+    EXPECT_EQ(lines[grid_line(5, 8)], " 1 ");
+}
+
+TEST(KvbFile, NumbersAreWrittenSignOrSpaceDigitsSpace) {
+    const struct {
+        std::int16_t value;
+        const char* line;
+    } cases[] = {{8, " 8 "}, {20, " 20 "}, {0, " 0 "}, {-1, "-1 "}, {-32768, "-32768 "}, {32767, " 32767 "}};
+    for (const auto& c : cases) {
+        BoardState state = catalogue_game(1);
+        state.grid.at(3, kHeaderColumn) = c.value;  // a slot the save keeps as held
+        const auto lines = lines_of(game_file_text(state, 1));
+        ASSERT_EQ(lines.size(), 231u);
+        EXPECT_EQ(lines[grid_line(3, 18)], c.line);
+    }
+}
+
+TEST(KvbFile, StacksFollowTheGridWithTheirSpareEntries) {
+    const BoardState state = stacked_game();
+    ASSERT_EQ(state.undo_count, 3);
+    ASSERT_EQ(state.redo_count, 1);
+    const auto lines = lines_of(game_file_text(state, kStackedIndex));
+    ASSERT_EQ(lines.size(), 263u);
+    EXPECT_EQ(lines[grid_line(2, 18)], " 29 ");
+    EXPECT_EQ(lines[grid_line(4, 18)], " 3 ");
+    EXPECT_EQ(lines[grid_line(5, 18)], " 1 ");
+    // Lines 232 to 237: the spare undo entry; then each move as from, over, to columns and rows.
+    const std::vector<std::string> undo(lines.begin() + 231, lines.begin() + 255);
+    EXPECT_EQ(undo, (std::vector<std::string>{" 0 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ",   //
+                                              " 7 ", " 7 ", " 7 ", " 3 ", " 4 ", " 5 ",   // A
+                                              " 5 ", " 6 ", " 7 ", " 4 ", " 4 ", " 4 ",   // B
+                                              " 6 ", " 6 ", " 6 ", " 2 ", " 3 ", " 4 "}));  // C
+    // The spare redo entry, then D as from and to columns, from and to rows.
+    const std::vector<std::string> redo(lines.begin() + 255, lines.end());
+    EXPECT_EQ(redo, (std::vector<std::string>{" 0 ", " 0 ", " 0 ", " 0 ", " 8 ", " 6 ", " 2 ", " 2 "}));
+}
+
+TEST(KvbFile, ABoardIsTheGridWithItsBoardHeader) {
+    BoardState state = stacked_game();
+    const auto lines = lines_of(board_file_text(state.grid, state.grid_kind, state.peg_count));
+    ASSERT_EQ(lines.size(), 231u);  // no stacks, whatever the counts
+    for (int r = 0; r <= 9; ++r) {
+        const char* expected = r == 2 ? " 29 " : " 0 ";
+        EXPECT_EQ(lines[grid_line(r, 18)], expected) << "row " << r;
+    }
+    EXPECT_EQ(lines[grid_line(10, 18)], " 8 ");  // row 10 as held
+    EXPECT_EQ(lines[grid_line(5, 19)], " 4 ");
+}
+
+TEST(KvbFile, AGameReadBackIsTheSameGameToTheByte) {
+    const BoardState saved = stacked_game();
+    const std::string text = game_file_text(saved, kStackedIndex);
+    const auto loaded = parse_game_text(text);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->grid_kind, GridKind::Square);
+    EXPECT_EQ(loaded->peg_count, 29);
+    EXPECT_EQ(loaded->board_index, kStackedIndex);
+
+    BoardState opened;
+    apply_loaded_game(opened, *loaded);
+    EXPECT_EQ(game_file_text(opened, loaded->board_index), text);
+    EXPECT_EQ(opened.undo_count, 3);
+    EXPECT_EQ(opened.redo_count, 1);
+    for (int i = 0; i <= 3; ++i) EXPECT_EQ(opened.undo_stack[i], saved.undo_stack[i]) << i;
+    for (int i = 0; i <= 1; ++i) EXPECT_EQ(opened.redo_stack[i], saved.redo_stack[i]) << i;
+
+    // The opened game plays on: redo D, then take everything back to the start.
+    redo_move_on_board(opened);
+    EXPECT_EQ(opened.grid.at(2, 6), kPeg);
+    while (opened.undo_count > 0) undo_move_on_board(opened);
+    BoardState start = catalogue_game(13);
+    for (int r = 1; r <= 9; ++r)
+        for (int c = 0; c <= kLastCellColumn; ++c) EXPECT_EQ(opened.grid.at(r, c), start.grid.at(r, c));
+    EXPECT_EQ(opened.peg_count, 32);
+}
+
+TEST(KvbFile, OpeningAGameRebuildsThePegListInVisitingOrder) {
+    const auto loaded = parse_game_text(game_file_text(stacked_game(), kStackedIndex));
+    ASSERT_TRUE(loaded);
+    BoardState live = catalogue_game(20);
+    live.possible_moves = 9;
+    live.possible_moves_known = true;
+    live.count_position = {4, 4};
+    live.selection_state = SelectionState::PegSelected;
+    live.undo_stack[50] = {1, 2, 3, 4, 5, 6};  // beyond the file's count
+    live.redo_stack[0] = {9, 9, 9, 9};         // the file carries its own entry 0
+
+    apply_loaded_game(live, *loaded);
+    EXPECT_EQ(live.grid, loaded->grid);
+    EXPECT_EQ(peg_order(live.pegs), visiting_order_pegs(live.grid));
+    EXPECT_EQ(live.peg_count, 29);
+    EXPECT_FALSE(live.possible_moves_known);
+    EXPECT_EQ(live.possible_moves, 0);
+    EXPECT_EQ(live.count_position, kPegListHead);
+    EXPECT_EQ(live.undo_stack[50], (MoveRecord{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(live.redo_stack[0], (RedoRecord{}));
+    EXPECT_EQ(live.selection_state, SelectionState::PegSelected);  // the caller drops the marks
+}
+
+TEST(KvbFile, OpeningABoardTakesTheGridAndKindOnly) {
+    const auto loaded = parse_board_text(game_file_text(catalogue_game(3), 3));
+    ASSERT_TRUE(loaded);
+    BoardState live = stacked_game();
+    const BoardState before = live;
+    apply_loaded_board(live, *loaded);
+    EXPECT_EQ(live.grid, loaded->grid);
+    EXPECT_EQ(live.grid_kind, GridKind::Hex);
+    EXPECT_EQ(live.peg_count, before.peg_count);
+    EXPECT_EQ(live.undo_count, before.undo_count);
+    EXPECT_EQ(live.redo_count, before.redo_count);
+    EXPECT_EQ(live.pegs, before.pegs);
+}
+
+TEST(KvbFile, EveryCatalogueBoardSavedAsAGameOrBoardReadsBack) {
+    for (int index = 1; index <= 20; ++index) {
+        SCOPED_TRACE("board " + std::to_string(index));
+        BoardState state = catalogue_game(index);
+        for (int round = 0; round < 2; ++round) {
+            const std::string text = game_file_text(state, index);
+            const auto loaded = parse_game_text(text);
+            ASSERT_TRUE(loaded) << "round " << round;
+            BoardState opened;
+            apply_loaded_game(opened, *loaded);
+            EXPECT_EQ(opened.grid, state.grid);
+            EXPECT_EQ(opened.grid_kind, state.grid_kind);
+            EXPECT_EQ(opened.peg_count, state.peg_count);
+            EXPECT_EQ(peg_order(opened.pegs), visiting_order_pegs(state.grid));
+            EXPECT_EQ(game_file_text(opened, loaded->board_index), text);
+
+            const auto board = parse_board_text(board_file_text(state.grid, state.grid_kind, state.peg_count));
+            ASSERT_TRUE(board);
+            EXPECT_EQ(board->grid_kind, state.grid_kind);
+
+            // Second round: three moves played (as far as the board allows) and one taken back.
+            for (int move = 0; move < 3; ++move) {
+                const auto movable = movable_pegs(state, false);
+                if (movable.empty()) break;
+                state.selected_cell = movable.front();
+                state.selection_state = SelectionState::PegSelected;
+                const auto targets = peg_targets(state, false);
+                ASSERT_GE(targets.size(), 2u);
+                state.target_cell = targets[1];
+                state.selection_state = SelectionState::NoSelection;
+                make_move_on_board(state);
+            }
+            if (state.undo_count > 0) undo_move_on_board(state);
+        }
+    }
+}
+
+// ---- Reading what others might have written ------------------------------------------------
+
+TEST(KvbFile, ReadsNumbersTheWayTheGameRead) {
+    const std::string canonical = game_file_text(stacked_game(), kStackedIndex);
+    const auto expected = parse_game_text(canonical);
+    ASSERT_TRUE(expected);
+    const auto replace_all = [](std::string text, const std::string& from, const std::string& to) {
+        for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::function<std::string(std::string)> change;
+    } cases[] = {
+        {"line feeds only", [&](std::string t) { return replace_all(t, "\r\n", "\n"); }},
+        {"no spaces", [&](std::string t) { return replace_all(t, " ", ""); }},
+        {"commas on one line", [&](std::string t) { return replace_all(replace_all(t, " \r\n", ","), " ", ""); }},
+        {"commas after spaces", [&](std::string t) { return replace_all(t, " \r\n", " ,"); }},
+        {"no final line end", [](std::string t) { return t.substr(0, t.size() - 2); }},
+        {"blank lines at the end", [](std::string t) { return t + "\r\n \r\n\n"; }},
+        {"blank lines between", [&](std::string t) { return replace_all(t, "\r\n", "\r\n\r\n  "); }},
+        {"leading zeros and a plus", [&](std::string t) { return replace_all(t, " 8 \r\n", "+008\r\n"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto loaded = parse_game_text(c.change(canonical));
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(*loaded, *expected);
+    }
+}
+
+TEST(KvbFile, HeldSlotsTakeAnySixteenBitValue) {
+    const std::string canonical = game_file_text(stacked_game(), kStackedIndex);
+    for (const int line : {grid_line(0, 18), grid_line(3, 18), grid_line(6, 18), grid_line(7, 18),
+                           grid_line(9, 18), grid_line(10, 18), grid_line(0, 19), grid_line(10, 20),
+                           undo_line(0, 2), redo_line(0, 3)}) {
+        for (const char* value : {"-32768 ", " 32767 "}) {
+            auto lines = lines_of(canonical);
+            lines[line] = value;
+            EXPECT_TRUE(parse_game_text(joined(lines))) << "line " << line + 1 << " = " << value;
+        }
+    }
+}
+
+// One crafted change to a good file, and whether the board reader (which ignores the stored
+// peg count) refuses it too.
+struct BadFile {
+    const char* name;
+    bool from_stacked_game;  // otherwise the fresh cross, or the hexagonal triangle when hex
+    std::function<void(std::vector<std::string>&)> change;
+    bool board_reader_refuses = true;
+    bool hex = false;
+};
+
+const std::vector<BadFile>& bad_files() {
+    const auto set = [](int line, const char* value) {
+        return [=](std::vector<std::string>& l) { l[line] = value; };
+    };
+    const auto set_range = [](int row, const char* first, const char* last) {
+        return [=](std::vector<std::string>& l) {
+            l[grid_line(row, 19)] = first;
+            l[grid_line(row, 20)] = last;
+        };
+    };
+    static const std::vector<BadFile> files = {
+        // Length and numbers.
+        {"empty file", false, [](auto& l) { l.clear(); }},
+        {"grid cut short", false, [](auto& l) { l.resize(230); }},
+        {"cut after the grid", true, [](auto& l) { l.resize(231); }},
+        {"undo stack cut short", true, [](auto& l) { l.resize(undo_line(4, 0) - 1); }},
+        {"redo stack cut short", true, [](auto& l) { l.pop_back(); }},
+        {"a value after the last entry", true, [](auto& l) { l.push_back(" 0 "); }},
+        {"a value after a board", false, [](auto& l) { l.push_back(" 8 "); }},
+        {"value above 16 bits", true, set(grid_line(0, 18), " 32768 ")},
+        {"value below 16 bits", true, set(grid_line(0, 18), "-32769 ")},
+        {"far too many digits", true, set(grid_line(0, 18), " 99999999999999999999 ")},
+        {"a word", true, set(grid_line(0, 18), " x ")},
+        {"digits run into a letter", true, set(grid_line(0, 18), " 8x ")},
+        {"a sign without digits", true, set(grid_line(0, 18), " - ")},
+        {"a decimal point", true, set(grid_line(0, 18), " 1.5 ")},
+        {"an empty field", true, set(grid_line(0, 18), " , ")},
+        // Header.
+        {"kind marker 2", false, set(grid_line(1, 18), " 2 ")},
+        {"kind marker -1", false, set(grid_line(1, 18), "-1 ")},
+        {"undo count above 200, entries present", true,
+         [](auto& l) {
+             l.resize(231);
+             l[grid_line(4, 18)] = " 201 ";
+             l[grid_line(5, 18)] = " 0 ";
+             l.insert(l.end(), 6 * 202, " 0 ");
+         }},
+        {"redo count far beyond the file", true, set(grid_line(5, 18), " 32767 ")},
+        {"negative redo count, no redo section", true,
+         [](auto& l) {
+             l.resize(undo_line(4, 0));
+             l[grid_line(5, 18)] = "-1 ";
+         }},
+        {"negative undo count, no undo section", true,
+         [](auto& l) {
+             l.erase(l.begin() + 231, l.begin() + undo_line(4, 0));
+             l[grid_line(4, 18)] = "-3 ";
+         }},
+        {"stored peg count off by one", false, set(grid_line(2, 18), " 31 "), false},
+        // Cells.
+        {"a hole in border row 0", false, set(grid_line(0, 7), " 0 ")},
+        {"a peg in border row 10", false, set(grid_line(10, 7), " 1 ")},
+        {"a peg beside the board", false, set(grid_line(5, 11), " 1 ")},
+        {"a peg in column 0", false, set(grid_line(5, 0), " 1 ")},
+        {"an editor position on the board", false, set(grid_line(5, 7), " 2 ")},
+        {"an editor position beside the board", false, set(grid_line(5, 12), " 2 ")},
+        {"value 3 on the board", false, set(grid_line(5, 7), " 3 ")},
+        {"value -1 on the board", false, set(grid_line(5, 7), "-1 ")},
+        {"value 16 on the board", false, set(grid_line(5, 7), " 16 ")},
+        // Row ranges (the cells they take in hold 8 or stray 0s, which a range may hold).
+        {"a range running backwards", false, set_range(1, " 7 ", " 5 ")},
+        {"an empty range that is not 20, 0", false, set_range(1, " 20 ", " 5 ")},
+        {"a square range from column 0", false, set_range(1, " 0 ", " 0 ")},
+        {"a square range past column 12", false, set_range(1, " 13 ", " 13 ")},
+        {"a range into the header column", false, set_range(5, " 4 ", " 18 ")},
+        {"a hex range left of its row's columns", false, set_range(2, " 1 ", " 1 "), true, true},
+        {"a hex range right of its row's columns", false, set_range(9, " 17 ", " 17 "), true, true},
+        // Stack records.
+        {"an undo record that is no jump", true, set(undo_line(1, 2), " 8 ")},
+        {"an undo record jumping three cells", true,
+         [](auto& l) {
+             l[undo_line(1, 3)] = " 2 ";  // from (2, 7): three rows above (5, 7)
+         }},
+        {"an undo record whose over cell is not the middle", true, set(undo_line(1, 4), " 3 ")},
+        {"an undo record off the board", true,
+         [](auto& l) {
+             // B moved to row 0: (0, 5) over (0, 6) into (0, 7).
+             for (int f = 3; f <= 5; ++f) l[undo_line(2, f)] = " 0 ";
+         }},
+        {"undo records in the wrong order", true,
+         [](auto& l) {
+             for (int f = 0; f < 6; ++f) std::swap(l[undo_line(1, f)], l[undo_line(3, f)]);
+         }},
+        {"a redo record that is no jump", true, set(redo_line(1, 1), " 5 ")},
+        {"a redo record running backwards", true,
+         [](auto& l) {
+             std::swap(l[redo_line(1, 0)], l[redo_line(1, 1)]);  // (2, 6) into (2, 8)
+         }},
+        {"a redo record into the border", true,
+         [](auto& l) {
+             l[redo_line(1, 2)] = " 0 ";  // (0, 8) into (2, 6)
+         }},
+    };
+    return files;
+}
+
+std::string good_file(const BadFile& bad) {
+    if (bad.from_stacked_game) return game_file_text(stacked_game(), kStackedIndex);
+    return bad.hex ? game_file_text(catalogue_game(1), 1) : game_file_text(catalogue_game(13), 13);
+}
+
+TEST(KvbFile, MalformedFilesAreRefused) {
+    for (const auto& bad : bad_files()) {
+        SCOPED_TRACE(bad.name);
+        const std::string good = good_file(bad);
+        ASSERT_TRUE(parse_game_text(good));
+        auto lines = lines_of(good);
+        bad.change(lines);
+        const std::string text = joined(lines);
+        EXPECT_FALSE(parse_game_text(text));
+        EXPECT_EQ(!parse_board_text(text), bad.board_reader_refuses);
+    }
+}
+
+TEST(SavedFile, AMalformedFileLeavesTheGameAsItWas) {
+    TempFolder folder;
+    GameFolderAt games(folder.path());
+    BoardState live = stacked_game();
+    live.selection_state = SelectionState::PegSelected;
+    const BoardState before = live;
+    for (const auto& bad : bad_files()) {
+        SCOPED_TRACE(bad.name);
+        auto lines = lines_of(good_file(bad));
+        bad.change(lines);
+        write_bytes(folder.path() / "BAD.KVB", joined(lines));
+        // As the open does it: nothing is applied unless the whole file passed.
+        if (const auto loaded = read_game_file("BAD.KVB")) apply_loaded_game(live, *loaded);
+        EXPECT_EQ(live, before);
+    }
+}
+
+// Each row range may reach exactly to the editor's working columns of its row and grid kind.
+TEST(KvbFile, RowRangesStayInsideTheWorkingColumns) {
+    for (const GridKind kind : {GridKind::Square, GridKind::Hex}) {
+        for (int r = 1; r <= 9; ++r) {
+            const int lowest = kind == GridKind::Square ? 1 : (r + 2) / 2;
+            const int highest = kind == GridKind::Square ? 12 : (r + 23) / 2;
+            const struct {
+                int first, last;
+                bool fits;
+            } cases[] = {{lowest, highest, true}, {lowest - 1, highest, false}, {lowest, highest + 1, false}};
+            for (const auto& c : cases) {
+                SCOPED_TRACE(::testing::Message() << (kind == GridKind::Hex ? "hex" : "square") << " row " << r
+                                                << " range " << c.first << " to " << c.last);
+                BoardState state;
+                load_catalogue_board(state.grid, kind == GridKind::Hex ? 0 : -1);
+                state.grid_kind = kind;
+                state.grid.at(r, kFirstColumnSlot) = static_cast<std::int16_t>(c.first);
+                state.grid.at(r, kLastColumnSlot) = static_cast<std::int16_t>(c.last);
+                state.grid.at(r, c.last) = kHole;  // a board cell at the far end
+                EXPECT_EQ(static_cast<bool>(parse_game_text(game_file_text(state, 0))), c.fits);
+            }
+        }
+    }
+}
+
+// A record is a jump two steps along a line of the grid: on a hexagonal grid only the diagonal
+// whose row and column steps agree. The same file is checked as both kinds.
+TEST(KvbFile, RecordsRunAlongTheLinesOfTheirGrid) {
+    const struct {
+        int dr, dc;
+        bool square, hex;
+    } cases[] = {
+        {0, 2, true, true},    {0, -2, true, true},   {2, 0, true, true},    {-2, 0, true, true},
+        {2, 2, true, true},    {-2, -2, true, true},  {2, -2, true, false},  {-2, 2, true, false},
+        {0, 3, false, false},  {2, 1, false, false},  {1, 1, false, false},  {-2, 3, false, false},
+        {0, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        for (const GridKind kind : {GridKind::Square, GridKind::Hex}) {
+            for (const bool undo : {true, false}) {
+                SCOPED_TRACE(::testing::Message() << "(" << c.dr << ", " << c.dc << ") "
+                                                << (kind == GridKind::Hex ? "hex" : "square")
+                                                << (undo ? " undo" : " redo"));
+                // Rows 3 to 7, columns 4 to 10, all holes: inside the working columns of both kinds.
+                BoardState state;
+                load_catalogue_board(state.grid, kind == GridKind::Hex ? 0 : -1);
+                state.grid_kind = kind;
+                for (int r = 3; r <= 7; ++r) {
+                    state.grid.at(r, kFirstColumnSlot) = 4;
+                    state.grid.at(r, kLastColumnSlot) = 10;
+                    for (int col = 4; col <= 10; ++col) state.grid.at(r, col) = kHole;
+                }
+                const Cell from{5, 7}, to{5 + c.dr, 7 + c.dc};
+                const Cell over{(from.row + to.row) / 2, (from.column + to.column) / 2};
+                const auto i16 = [](int v) { return static_cast<std::int16_t>(v); };
+                if (undo) {
+                    // Saved after the move: the landing cell holds the peg.
+                    state.grid.at(to.row, to.column) = kPeg;
+                    state.undo_stack[1] = {i16(from.column), i16(over.column), i16(to.column),
+                                           i16(from.row),    i16(over.row),    i16(to.row)};
+                    state.undo_count = 1;
+                } else {
+                    state.grid.at(from.row, from.column) = kPeg;
+                    state.grid.at(over.row, over.column) = kPeg;
+                    state.redo_stack[1] = {i16(from.column), i16(to.column), i16(from.row), i16(to.row)};
+                    state.redo_count = 1;
+                }
+                int pegs = 0;
+                for_each_board_cell(state.grid, [&](int r, int col) { pegs += state.grid.at(r, col) == kPeg; });
+                state.peg_count = pegs;
+                const bool line = kind == GridKind::Hex ? c.hex : c.square;
+                EXPECT_EQ(static_cast<bool>(parse_game_text(game_file_text(state, 0))), line);
+            }
+        }
+    }
+}
+
+// ---- Files in folders ----------------------------------------------------------------------
+
+TEST(SavedFile, AGameGoesToTheGameFolderAndComesBack) {
+    TempFolder folder, elsewhere;
+    GameFolderAt games(folder.path());
+    WorkingDirectoryAt here(elsewhere.path());
+    BoardState state = stacked_game();
+    ASSERT_TRUE(write_game_file(state, kStackedIndex, "mygame.KVB"));
+    EXPECT_EQ(read_bytes(folder.path() / "mygame.KVB"), game_file_text(state, kStackedIndex));
+    EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+    // The header stays in the grid, as the game leaves it.
+    EXPECT_EQ(state.grid.at(6, kHeaderColumn), kStackedIndex);
+    EXPECT_EQ(state.grid.at(4, kHeaderColumn), 3);
+
+    const auto loaded = read_game_file("mygame.KVB");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->grid, state.grid);
+    EXPECT_FALSE(read_board_file("mygame.KVB")) << "boards are read from the working directory";
+}
+
+TEST(SavedFile, ABoardGoesToTheWorkingDirectory) {
+    TempFolder folder, games_folder;
+    GameFolderAt games(games_folder.path());
+    WorkingDirectoryAt here(folder.path());
+    BoardState state = stacked_game();
+    ASSERT_TRUE(write_board_file(state, "SHAPE.KVB"));
+    EXPECT_EQ(read_bytes(folder.path() / "SHAPE.KVB"), board_file_text(state.grid, state.grid_kind, state.peg_count));
+    EXPECT_TRUE(fs::is_empty(games_folder.path()));
+    for (int r = 3; r <= 9; ++r) EXPECT_EQ(state.grid.at(r, kHeaderColumn), 0) << "row " << r;
+
+    const auto board = read_board_file("SHAPE.KVB");
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->undo_count, 0);
+    EXPECT_EQ(board->board_index, 0);
+    // A board opened as a game starts with an empty history.
+    write_bytes(games_folder.path() / "SHAPE.KVB", read_bytes(folder.path() / "SHAPE.KVB"));
+    const auto as_game = read_game_file("SHAPE.KVB");
+    ASSERT_TRUE(as_game);
+    EXPECT_EQ(as_game->redo_count, 0);
+    EXPECT_EQ(as_game->peg_count, 29);
+}
+
+TEST(SavedFile, NamesMatchInAnyLetterCase) {
+    TempFolder folder;
+    GameFolderAt games(folder.path());
+    const std::string old_game = game_file_text(catalogue_game(2), 2);
+    write_bytes(folder.path() / "MyGame.kvb", old_game);
+
+    ASSERT_TRUE(read_game_file("MYGAME.KVB"));
+    BoardState state = stacked_game();
+    ASSERT_TRUE(write_game_file(state, kStackedIndex, "mygame.KVB"));
+    // The old file was replaced under its own spelling; no second file appeared.
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path())) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"MyGame.kvb"}));
+    EXPECT_EQ(read_bytes(folder.path() / "MyGame.kvb"), game_file_text(state, kStackedIndex));
+
+    // Two spellings side by side: the exact one wins, otherwise the first in byte order.
+    write_bytes(folder.path() / "GAME.KVB", game_file_text(catalogue_game(3), 3));
+    write_bytes(folder.path() / "game.KVB", game_file_text(catalogue_game(4), 4));
+    const struct {
+        const char* asked;
+        int board_index;
+    } cases[] = {{"GAME.KVB", 3}, {"game.KVB", 4}, {"Game.KVB", 3}, {"gAME.kvb", 3}};
+    for (const auto& c : cases) {
+        const auto loaded = read_game_file(c.asked);
+        ASSERT_TRUE(loaded) << c.asked;
+        EXPECT_EQ(loaded->board_index, c.board_index) << c.asked;
+    }
+}
+
+TEST(SavedFile, AFailedSaveLeavesTheOldFileWhole) {
+    const std::string old_game = game_file_text(catalogue_game(2), 2);
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& folder)> spoil;
+        std::function<bool(BoardState&)> save;
+    } cases[] = {
+        {"temporary file cannot be made",
+         [](const fs::path& f) { fs::create_directories(f / ".OLD.KVB.tmp" / "inside"); },
+         [](BoardState& s) { return write_game_file(s, 13, "old.kvb"); }},
+        {"the game cannot be written",
+         [](const fs::path&) {},
+         [](BoardState& s) {
+             s.undo_count = 201;
+             return write_game_file(s, 13, "OLD.KVB");
+         }},
+        {"the name is refused", [](const fs::path&) {},
+         [](BoardState& s) { return write_game_file(s, 13, "OLD/"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        GameFolderAt games(folder.path());
+        write_bytes(folder.path() / "OLD.KVB", old_game);
+        c.spoil(folder.path());
+        const auto tree = tree_of(folder.path());
+        BoardState state = stacked_game();
+        EXPECT_FALSE(c.save(state));
+        EXPECT_EQ(tree_of(folder.path()), tree);
+    }
+}
+
+TEST(SavedFile, NoSaveWithoutItsFolder) {
+    TempFolder root;
+    BoardState state = stacked_game();
+    {
+        GameFolderAt games(root.path() / "missing");
+        EXPECT_FALSE(write_game_file(state, 13, "A.KVB"));
+        EXPECT_FALSE(read_game_file("A.KVB"));
+    }
+    {
+        write_bytes(root.path() / "plain", "not a folder");
+        GameFolderAt games(root.path() / "plain");
+        EXPECT_FALSE(write_game_file(state, 13, "A.KVB"));
+    }
+    {
+        GameFolderAt games(fs::path{});  // not set: never the working directory instead
+        WorkingDirectoryAt here(root.path());
+        EXPECT_FALSE(write_game_file(state, 13, "A.KVB"));
+    }
+    EXPECT_FALSE(fs::exists(root.path() / "missing"));
+    EXPECT_FALSE(fs::exists(root.path() / "A.KVB"));
+    EXPECT_EQ(read_bytes(root.path() / "plain"), "not a folder");
+}
+
+TEST(SavedFile, AReadOnlyFolderKeepsTheOldFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
+    TempFolder folder;
+    GameFolderAt games(folder.path());
+    const std::string old_game = game_file_text(catalogue_game(2), 2);
+    write_bytes(folder.path() / "OLD.KVB", old_game);
+    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    BoardState state = stacked_game();
+    EXPECT_FALSE(write_game_file(state, 13, "OLD.KVB"));
+    fs::permissions(folder.path(), fs::perms::owner_all);
+    EXPECT_EQ(read_bytes(folder.path() / "OLD.KVB"), old_game);
+}
+
+TEST(SavedFile, UnsafeNamesTouchNothing) {
+    // The game folder sits inside a root with a sub-folder, a file beside it and a good file
+    // inside the sub-folder, so that a name escaping in any direction would find something.
+    TempFolder root;
+    const fs::path games = root.path() / "games";
+    fs::create_directories(games / "a");
+    const std::string good = game_file_text(catalogue_game(2), 2);
+    write_bytes(games / "a" / "x.KVB", good);
+    write_bytes(root.path() / "x.KVB", good);
+    GameFolderAt game_folder(games);
+    WorkingDirectoryAt here(games);
+    const auto tree = tree_of(root.path());
+    const std::string names[] = {"a/x",  "a\\x",   "../x",  "..\\x", "/tmp/x", std::string("x\0y", 3),
+                                 "x\ny", "x\x01", "\x7fx", ".x",    "..",     "a/"};
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        const std::string used = normalise_file_name(name);
+        BoardState state = stacked_game();
+        EXPECT_FALSE(write_game_file(state, 13, used));
+        EXPECT_FALSE(write_board_file(state, used));
+        EXPECT_FALSE(read_game_file(used));
+        EXPECT_FALSE(read_board_file(used));
+    }
+    EXPECT_EQ(tree_of(root.path()), tree);
+}
+
+TEST(SavedFile, OnlyRegularFilesOfSensibleSizeAreRead) {
+    TempFolder folder;
+    GameFolderAt games(folder.path());
+    const std::string good = game_file_text(catalogue_game(2), 2);
+    fs::create_directories(folder.path() / "DIR.KVB");
+    ASSERT_EQ(mkfifo((folder.path() / "PIPE.KVB").c_str(), 0600), 0);  // reading it would never end
+    write_bytes(folder.path() / "HUGE.KVB", good + std::string(2 << 20, ' '));
+    write_bytes(folder.path() / "SPACY.KVB", good + std::string(4000, ' '));
+    fs::create_symlink(folder.path() / "SPACY.KVB", folder.path() / "LINK.KVB");
+    EXPECT_FALSE(read_game_file("DIR.KVB"));
+    EXPECT_FALSE(read_game_file("PIPE.KVB"));
+    EXPECT_FALSE(read_game_file("HUGE.KVB"));
+    EXPECT_FALSE(read_game_file("NONE.KVB"));
+    EXPECT_TRUE(read_game_file("SPACY.KVB"));
+    EXPECT_TRUE(read_game_file("LINK.KVB"));
+}
+
+}  // namespace
+}  // namespace korvane

@@ -116,19 +116,33 @@ TEST(TitleScreen, EnterStartsTheSelectedBoard) {
     }
 }
 
-TEST(TitleScreen, LetterKeysChooseAndComeBackForNow) {
-    struct Case { const char* keys; int choice; int board_index; };
+// Whether the text stands anywhere on the screen.
+bool screen_has(const testing::GameRun& run, const std::string& text) {
+    for (int row = 1; row <= 30; ++row)
+        if (run.text(row, 1, 80).find(text) != std::string::npos) return true;
+    return false;
+}
+
+TEST(TitleScreen, LetterKeysChooseTheirScreens) {
+    struct Case { const char* keys; int choice; const char* shown; };
     const Case cases[] = {
-        {"o", 1, -1}, {"E", 2, -1}, {"p", 3, -1}, {"H", 4, -1}, {"/", 4, -1}, {"Alt+O", 1, -1},
+        {"o", 1, "Open game:"}, {"Alt+O", 1, "Open game:"}, {"E", 2, "dit"},
+        {"p", 3, "iece Color"}, {"H", 4, "Introduction"}, {"/", 4, "Introduction"},
     };
     for (const Case& c : cases) {
         const auto run = run_game(std::string(kPastWelcome) + "key " + c.keys + "\n");
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_TRUE(run.machine->script_finished()) << c.keys;
         EXPECT_EQ(app.title_choice, c.choice) << c.keys;
-        EXPECT_EQ(app.board_index, c.board_index) << c.keys;
-        EXPECT_EQ(run.pixel(box_left(app.title_selection), box_top(app.title_selection)), 15);
+        EXPECT_TRUE(screen_has(run, c.shown)) << c.keys << ": no " << c.shown;
     }
+}
+
+TEST(TitleScreen, EscapeFromOpenGameComesBackToTheTitle) {
+    const auto run = run_game(std::string(kPastWelcome) + "key Right o\nkey Esc\n");
+    EXPECT_EQ(app.title_selection, 5);
+    EXPECT_EQ(run.pixel(box_left(5), box_top(5)), 15);
+    EXPECT_TRUE(app.current_file_name.empty());
 }
 
 TEST(TitleScreen, ExitKeysEndTheProgramAndRestoreThePalette) {
@@ -165,14 +179,15 @@ TEST(TitleScreen, ClicksOnThumbnailsStartThemAndClicksOutsideDoNothing) {
 TEST(TitleScreen, ButtonRowChoosesByColumn) {
     struct Case { int x; int choice; };
     for (const Case& c : {Case{110, 5}, Case{210, 4}, Case{310, 3}, Case{410, 2}, Case{510, 1}}) {
-        const auto run = run_game(std::string(kPastWelcome) + "click " + std::to_string(c.x) + " 440\nkey Enter\n");
-        EXPECT_EQ(app.title_choice, c.choice == 5 ? 5 : 6) << c.x;  // Enter afterwards starts board 1
-        EXPECT_EQ(run.machine->script_finished(), c.choice != 5) << c.x << " " << app.title_choice;
+        run_game(std::string(kPastWelcome) + "click " + std::to_string(c.x) + " 440\n");
+        EXPECT_EQ(app.title_choice, c.choice) << c.x;
+        // Exit ran the shutdown, which puts the standard palette back.
+        EXPECT_EQ(screen.palette[15] == standard_palette_entry(15), c.choice == 5) << c.x;
     }
 }
 
 TEST(TitleScreen, SelectionIsKeptWhenComingBack) {
-    const auto run = run_game(std::string(kPastWelcome) + "key Right Right\nkey H\n");
+    const auto run = run_game(std::string(kPastWelcome) + "key Right Right\nkey H\nkey Esc\n");
     EXPECT_EQ(app.title_choice, 4);
     EXPECT_EQ(app.title_selection, 9);
     EXPECT_EQ(run.pixel(box_left(9), box_top(9)), 15);

@@ -11,6 +11,7 @@ struct AppState {
     int title_selection = 0;  // the highlighted thumbnail, kept between visits
     int board_index = -1;     // catalogue index of the board in play
     std::string current_file_name;
+    std::string chosen_file_name;  // the name handed to the file operations
     bool no_mouse = false;
     int mouse_buttons = 0;
 };
@@ -21,7 +22,8 @@ extern AppState app;
 enum class Continuation {
     TitleLoop,
     PlayLoopEntry,
-    EditorEntry,
+    EditorEntry,     // the editor with the board now in the grid
+    NewEditorBoard,  // the editor with an empty board
     Shutdown,
 };
 

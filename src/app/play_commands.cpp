@@ -7,6 +7,9 @@
 #include "board/rules.h"
 #include "board/start_positions.h"
 #include "display/board_renderer.h"
+#include "app/file_commands.h"
+#include "files/help_viewer.h"
+#include "files/preferences_dialog.h"
 #include "display/screen.h"
 #include "input/keyboard_pointer.h"
 #include "input/mymo.h"
@@ -87,7 +90,10 @@ int offer_save_first() {
     const int answer = ask_save_first();
     mouse_hide();
     put_image(170, 174, background_buffer.image, PutMode::Pset);
-    // Saving the game on Yes comes with the saved games.
+    if (answer == SaveYes) {
+        app.chosen_file_name = app.current_file_name;
+        save_game_file();
+    }
     return answer;
 }
 
@@ -139,11 +145,20 @@ PlayContinuation dispatch_play_command(int menu, int item) {
         return PlayContinuation::PlayLoopEntry;
     }
     case 107:  // Open...
+        if (!gate()) return PlayContinuation::ResumeLoop;
+        open_game_file();
+        return PlayContinuation::PlayLoopEntry;
     case 112:  // Edit
-        // Saved games and the editor come with their own screens.
-        return PlayContinuation::ResumeLoop;
+        if (!gate()) return PlayContinuation::ResumeLoop;
+        drop_marks_if_any();
+        return PlayContinuation::EditorEntry;
     case 109:  // Save
+        app.chosen_file_name = app.current_file_name;
+        save_game_file();
+        return PlayContinuation::ResumeLoop;
     case 110:  // Save As...
+        app.chosen_file_name.clear();
+        save_game_file();
         return PlayContinuation::ResumeLoop;
     case 114:  // Exit
         if (!gate()) return PlayContinuation::ResumeLoop;
@@ -162,6 +177,15 @@ PlayContinuation dispatch_play_command(int menu, int item) {
         return PlayContinuation::ResumeLoop;
     case 403:  // Search Solution
         search_solution();
+        return PlayContinuation::ResumeLoop;
+    case 303:  // Preferences...
+        mouse_hide();
+        run_preferences_dialog();
+        play_screen.screen_drawn = false;
+        return PlayContinuation::ResumeLoop;
+    case 405:  // Help
+        run_help_viewer();
+        play_screen.screen_drawn = false;
         return PlayContinuation::ResumeLoop;
     default:
         if (menu == 2) return move_menu(item);

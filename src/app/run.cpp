@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "app/errors.h"
 #include "app/play.h"
+#include "editor/editor.h"
 #include "display/board_renderer.h"
 #include "sound/sound_cues.h"
 #include "ui/menu_bar.h"
@@ -57,8 +58,10 @@ void drive() {
                 next = play_loop_entry();
                 break;
             case Continuation::EditorEntry:
-                // The board editor is still to come: back to the title screen.
-                next = Continuation::TitleLoop;
+                next = enter_editor();
+                break;
+            case Continuation::NewEditorBoard:
+                next = new_editor_board();
                 break;
             case Continuation::Shutdown:
                 shutdown();

@@ -5,6 +5,7 @@
 #include "display/palette.h"
 #include "display/screen.h"
 #include "files/paths.h"
+#include "files/preferences_file.h"
 #include "board/preferences.h"
 #include "input/keyboard_pointer.h"
 #include "input/mymo.h"
@@ -84,6 +85,7 @@ void start_program() {
     preferences.piece_colour = kDefaultPieceColour;
     set_fixed_palette_entries();
     build_palette(preferences.piece_colour);
+    load_preferences();
 
     show_welcome_screen();
     locate(30, 33);

@@ -3,10 +3,14 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/file_commands.h"
 #include "app/play.h"
+#include "files/help_viewer.h"
+#include "files/preferences_dialog.h"
 #include "board/board_state.h"
 #include "display/screen.h"
 #include "input/mymo.h"
+#include "ui/menu_bar.h"
 #include "ui/widgets.h"
 
 namespace korvane {
@@ -132,11 +136,22 @@ Continuation title_loop() {
     for (;;) {
         run_title_screen();
         if (app.title_choice == 5) shutdown();
+        if (app.title_choice == 2) {
+            load_editor_menus();
+            return Continuation::NewEditorBoard;
+        }
         if (app.title_choice >= 6) {
             app.board_index = app.title_choice - 5;
             return start_catalogue_game(app.board_index);
         }
-        // Opening a game, the editor, the preferences and help are still to come.
+        if (app.title_choice == 1) {
+            open_game_file();
+            if (!app.chosen_file_name.empty() && !app.current_file_name.empty()) return Continuation::PlayLoopEntry;
+        } else if (app.title_choice == 3) {
+            run_preferences_dialog();
+        } else if (app.title_choice == 4) {
+            run_help_viewer();
+        }
     }
 }
 

@@ -1,1 +1,110 @@
-// (being written)
+#include "ui/text_entry.h"
+
+#include "display/font.h"
+#include "display/screen.h"
+#include "input/mymo.h"
+#include "ui/widgets.h"
+
+namespace korvane {
+
+bool entry_dialog_raised = false;
+
+namespace {
+
+constexpr int kOk = 1;
+constexpr int kCancel = 2;
+
+constexpr char kEnter = 13;
+constexpr char kEsc = 27;
+constexpr char kCtrlC = 3;
+constexpr char kBackspace = 8;
+constexpr int kScanAltC = 46;
+constexpr int kScanAltO = 24;
+
+// The field's text starts at this column; the cursor stands right after the last character.
+constexpr int kTextColumn = 25;
+
+// The field is a well: white bottom and right edges, grey top and left. The frame routine draws
+// exactly that, second ring inside, when its corners are given the other way round.
+void draw_entry_field(int lift) {
+    draw_raised_frame(456, 242 - lift, 180, 217 - lift);
+}
+
+// Alt+C cancels and Alt+O confirms; the plain letters are text.
+std::string translated(std::string key) {
+    if (key.size() == 2 && key[0] == '\0') {
+        const int scan = static_cast<unsigned char>(key[1]);
+        if (scan == kScanAltC) return std::string(1, kEsc);
+        if (scan == kScanAltO) return std::string(1, kEnter);
+    }
+    return key;
+}
+
+}  // namespace
+
+void enter_file_name(std::string_view prompt, std::string& name) {
+    const int lift = entry_dialog_raised ? 160 : 0;      // pixels
+    const int rows = entry_dialog_raised ? 10 : 0;       // text rows
+    const int text_row = 15 - rows;
+
+    draw_line(170, 174 - lift, 470, 290 - lift, 0, LineKind::FilledBox);
+    draw_raised_frame(171, 175 - lift, 469, 289 - lift);
+    locate(13 - rows, 25);
+    print_text(prompt, true);
+    draw_entry_field(lift);
+
+    name.clear();
+    locate(text_row, kTextColumn);
+    print_text("_", false);
+
+    create_control(kOk, PushButton, 17 - rows, 49, "   OK   ", ControlNormal, 4);
+    create_control(kCancel, PushButton, 17 - rows, 25, " Cancel ", ControlNormal, 2);
+    wait_until_idle();
+
+    for (;;) {
+        const std::string key = translated(wait_for_key_or_click());
+        if (key.empty()) {
+            // A click counts where the button is let go.
+            while (mouse_state(0) != 0) {
+            }
+            const int x = mouse_state(1);
+            const int y = mouse_state(2);
+            const int hit = hit_test_controls(kOk, kCancel, x, y);
+            if (hit == kOk && !name.empty()) break;
+            if (hit == kCancel) {
+                name.clear();
+                break;
+            }
+            continue;
+        }
+        if (key.size() != 1) continue;  // cursor, function and other Alt keys
+        const char ch = key[0];
+        if (ch == kEsc) {
+            name.clear();
+            break;
+        }
+        if (ch == kEnter || ch == kCtrlC) {
+            if (name.empty()) continue;
+            break;
+        }
+        if (ch == kBackspace) {
+            if (name.empty()) continue;
+            name.pop_back();
+            locate(text_row, kTextColumn + static_cast<int>(name.size()));
+            print_text("_ ", false);
+            continue;
+        }
+        // A character the font has no drawing for could not be seen in the field, so it is
+        // not taken into the name either.
+        if (name.size() >= kEntryLength || !font_has_glyph(static_cast<unsigned char>(ch))) continue;
+        name += ch;
+        locate(text_row, kTextColumn - 1 + static_cast<int>(name.size()));
+        print_text(key, false);
+        print_text("_", false);
+    }
+
+    entry_dialog_raised = false;
+    locate(1, 1);
+}
+
+}  // namespace korvane

@@ -1,0 +1,807 @@
+#include "board/solver.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace korvane {
+
+namespace {
+
+// The search works on its own copy of the board, a bit set over the smallest rectangle holding
+// every cell that can ever hold a peg, numbered row by row; after the last bit come the head of
+// the peg list and "no cell". Everything is written back at the end.
+constexpr int kMostBits = kGridRows * (kLastCellColumn + 1);
+constexpr int kMaxIndex = kMostBits + 2;
+constexpr int kMostWords = (kMostBits + 63) / 64;
+constexpr std::uint8_t kForeign = 255;  // a stale link to a cell the search never touches
+
+// The jump directions in the order the search tries them.
+struct Step {
+    int dr;
+    int dc;
+};
+constexpr std::array<Step, 8> kSearchSteps{{
+    {+1, 0}, {-1, 0}, {0, +1}, {0, -1}, {+1, +1}, {-1, -1}, {+1, -1}, {-1, +1},
+}};
+
+int search_directions(GridKind kind, bool diagonal_move) {
+    if (kind == GridKind::Hex) return 6;
+    return diagonal_move ? 8 : 4;
+}
+
+// The cells a jump may pass over or land on; the bookkeeping columns are never board cells.
+bool in_cell_area(Cell c) { return c.row >= 0 && c.row < kGridRows && c.column >= 0 && c.column <= kLastCellColumn; }
+
+// Below this many pegs a position is searched faster than it is looked up.
+constexpr int kFewestPegsInTable = 6;
+
+// ---------------------------------------------------------------------------------------------
+// Sets of cells.
+
+template <int W>
+struct Bits {
+    std::array<std::uint64_t, W> w{};
+
+    bool test(int b) const { return (w[static_cast<std::size_t>(b >> 6)] >> (b & 63)) & 1; }
+    void flip(int b) { w[static_cast<std::size_t>(b >> 6)] ^= std::uint64_t{1} << (b & 63); }
+    void clear(int b) { w[static_cast<std::size_t>(b >> 6)] &= ~(std::uint64_t{1} << (b & 63)); }
+    bool none() const {
+        std::uint64_t any = 0;
+        for (const std::uint64_t x : w) any |= x;
+        return any == 0;
+    }
+    int count() const {
+        int n = 0;
+        for (const std::uint64_t x : w) n += std::popcount(x);
+        return n;
+    }
+    Bits operator&(const Bits& o) const {
+        Bits r;
+        for (int i = 0; i < W; ++i) r.w[i] = w[i] & o.w[i];
+        return r;
+    }
+    Bits operator|(const Bits& o) const {
+        Bits r;
+        for (int i = 0; i < W; ++i) r.w[i] = w[i] | o.w[i];
+        return r;
+    }
+    Bits operator~() const {
+        Bits r;
+        for (int i = 0; i < W; ++i) r.w[i] = ~w[i];
+        return r;
+    }
+    // Bit b of the result is bit b + s of this set (s may be negative); bits from beyond either
+    // end are 0.
+    Bits from_offset(int s) const {
+        Bits r;
+        if constexpr (W == 1) {
+            r.w[0] = s >= 0 ? w[0] >> s : w[0] << -s;
+        } else if (s >= 0) {
+            const int q = s >> 6;
+            const int t = s & 63;
+            for (int i = 0; i < W; ++i) {
+                const std::uint64_t lo = i + q < W ? w[i + q] : 0;
+                const std::uint64_t hi = i + q + 1 < W ? w[i + q + 1] : 0;
+                r.w[i] = t == 0 ? lo : (lo >> t) | (hi << (64 - t));
+            }
+        } else {
+            const int q = (-s) >> 6;
+            const int t = (-s) & 63;
+            for (int i = 0; i < W; ++i) {
+                const std::uint64_t hi = i - q >= 0 ? w[i - q] : 0;
+                const std::uint64_t lo = i - q - 1 >= 0 ? w[i - q - 1] : 0;
+                r.w[i] = t == 0 ? hi : (hi << t) | (lo >> (64 - t));
+            }
+        }
+        return r;
+    }
+
+    friend bool operator==(const Bits&, const Bits&) = default;
+    bool operator<(const Bits& o) const {
+        for (int i = W - 1; i >= 0; --i)
+            if (w[i] != o.w[i]) return w[i] < o.w[i];
+        return false;
+    }
+    std::uint64_t hash() const {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull;
+        for (const std::uint64_t x : w) {
+            h ^= x;
+            h *= 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 31;
+        }
+        h *= 0x94D049BB133111EBull;
+        return h ^ (h >> 29);
+    }
+};
+
+using WideBits = Bits<kMostWords>;
+
+// ---------------------------------------------------------------------------------------------
+// The board as the search sees it, built once per search.
+
+struct Layout {
+    int first_row = 0;
+    int first_column = 0;
+    int width = 1;
+    int bits = 0;  // cells of the rectangle; a bit that is not a cell never holds a peg
+    int head = 0;  // bits
+    int none = 1;  // bits + 1
+    int directions = 4;
+    std::array<Cell, kMaxIndex> cell{};
+    std::array<bool, kMaxIndex> is_cell{};
+    std::array<bool, kMaxIndex> column_zero{};
+    // The jump from cell b in direction k passes over over[b * 8 + k] and lands on to[b * 8 + k];
+    // both are "no cell" where the board has no such jump, and valid[k] holds the cells that have.
+    std::array<std::uint8_t, kMaxIndex * 8> over{};
+    std::array<std::uint8_t, kMaxIndex * 8> to{};
+    std::array<WideBits, 8> valid{};
+    std::array<int, 8> offset{};  // to - from is twice this many bits
+    WideBits pegs{};
+    std::array<std::uint8_t, kMaxIndex> next{};
+    std::array<std::uint8_t, kMaxIndex> previous{};
+    int tail = 0;
+    int list_length = 0;
+    // peg_count counts the pegs: only then is "one peg left" what the search stops at, and only
+    // then may it skip what it has proved.
+    bool counted = false;
+    // Permutations of the cells that map the board onto itself and jumps onto jumps; the identity
+    // first.
+    std::vector<std::array<std::uint8_t, kMaxIndex>> symmetries;
+    // No sequence of jumps can take the start down to one peg, whatever the order of the list.
+    bool start_hopeless = false;
+
+    int bit_of(Cell c) const {
+        const int r = c.row - first_row;
+        const int k = c.column - first_column;
+        if (r < 0 || k < 0 || k >= width || r * width + k >= bits) return none;
+        return is_cell[r * width + k] ? r * width + k : none;
+    }
+};
+
+// Walks the list and checks that it is one and holds exactly the pegs of the board: every cell
+// one of the board's cells holding a peg, none twice, the backward links the mirror of the
+// forward ones.
+bool read_list(const BoardState& state, std::vector<Cell>& members) {
+    const PegList& list = state.pegs;
+    members.clear();
+    std::array<std::array<bool, kGridColumns>, kGridRows> seen{};
+    if (!list.empty()) {
+        Cell c = list.first();
+        Cell before = kPegListHead;
+        for (;;) {
+            if (!in_cell_area(c) || c == kPegListHead || seen[c.row][c.column]) return false;
+            if (state.grid.at(c.row, c.column) != kPeg || list.previous(c) != before) return false;
+            seen[c.row][c.column] = true;
+            members.push_back(c);
+            if (c == list.tail) break;
+            before = c;
+            c = list.next(c);
+        }
+        if (list.next(list.tail) != kPegListHead) return false;
+    }
+    for (int r = 0; r < kGridRows; ++r)
+        for (int c = 0; c <= kLastCellColumn; ++c)
+            if (state.grid.at(r, c) == kPeg && !seen[r][c]) return false;
+    return true;
+}
+
+// The symmetries of the board under the jumps in force: linear maps of the lattice that permute
+// the jump directions, followed by the shift that brings the image back onto the board.
+void find_symmetries(Layout& layout) {
+    std::array<std::uint8_t, kMaxIndex> identity{};
+    for (int b = 0; b < kMaxIndex; ++b) identity[b] = static_cast<std::uint8_t>(b);
+    layout.symmetries.assign(1, identity);
+    std::vector<int> cells;
+    for (int b = 0; b < layout.bits; ++b)
+        if (layout.is_cell[b]) cells.push_back(b);
+    if (cells.empty()) return;
+
+    auto is_direction = [&](int dr, int dc) {
+        for (int k = 0; k < layout.directions; ++k)
+            if (kSearchSteps[k].dr == dr && kSearchSteps[k].dc == dc) return true;
+        return false;
+    };
+    for (int a = -1; a <= 1; ++a)
+        for (int b = -1; b <= 1; ++b)
+            for (int c = -1; c <= 1; ++c)
+                for (int d = -1; d <= 1; ++d) {
+                    const int determinant = a * d - b * c;
+                    if (determinant != 1 && determinant != -1) continue;
+                    if (a == 1 && b == 0 && c == 0 && d == 1) continue;  // the identity, already in
+                    bool permutes = true;
+                    for (int k = 0; k < layout.directions && permutes; ++k) {
+                        const Step s = kSearchSteps[k];
+                        permutes = is_direction(a * s.dr + b * s.dc, c * s.dr + d * s.dc);
+                    }
+                    if (!permutes) continue;
+                    // The image's first cell in visiting order must land on the board's first.
+                    auto image = [&](Cell p) { return Cell{a * p.row + b * p.column, c * p.row + d * p.column}; };
+                    Cell lowest = image(layout.cell[cells.front()]);
+                    for (const int i : cells) {
+                        const Cell q = image(layout.cell[i]);
+                        if (q.row < lowest.row || (q.row == lowest.row && q.column < lowest.column)) lowest = q;
+                    }
+                    const Cell first = layout.cell[cells.front()];
+                    std::array<std::uint8_t, kMaxIndex> map = identity;
+                    bool onto = true;
+                    for (const int i : cells) {
+                        const Cell q = image(layout.cell[i]);
+                        const int j = layout.bit_of({q.row - lowest.row + first.row, q.column - lowest.column + first.column});
+                        onto = onto && j != layout.none;
+                        map[i] = static_cast<std::uint8_t>(j);
+                    }
+                    if (onto) layout.symmetries.push_back(map);
+                }
+}
+
+// Jumps change the pegs of three cells in a line, so any labelling of the cells by bit vectors
+// that sums to zero over every line of a jump gives a sum over the pegs that no jump changes
+// (the position classes of the square board and their hexagonal and board-specific
+// counterparts). All such labellings are found by elimination over GF(2); a start whose sum
+// differs from that of every single peg can never be brought down to one.
+void check_position_class(Layout& layout) {
+    const int n = layout.bits;
+    std::vector<WideBits> rows;
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < layout.directions; ++k) {
+            const int o = layout.over[static_cast<std::size_t>(i) * 8 + static_cast<std::size_t>(k)];
+            if (o == layout.none) continue;
+            WideBits r;
+            r.flip(i);
+            r.flip(o);
+            r.flip(layout.to[static_cast<std::size_t>(i) * 8 + static_cast<std::size_t>(k)]);
+            rows.push_back(r);
+        }
+    // Reduced row echelon form.
+    std::vector<int> pivot_row(static_cast<std::size_t>(n), -1);
+    std::size_t rank = 0;
+    for (int column = 0; column < n && rank < rows.size(); ++column) {
+        std::size_t pick = rank;
+        while (pick < rows.size() && !rows[pick].test(column)) ++pick;
+        if (pick == rows.size()) continue;
+        std::swap(rows[rank], rows[pick]);
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            if (r != rank && rows[r].test(column))
+                for (int w = 0; w < kMostWords; ++w) rows[r].w[w] ^= rows[rank].w[w];
+        pivot_row[static_cast<std::size_t>(column)] = static_cast<int>(rank);
+        ++rank;
+    }
+    // One invariant labelling per free cell: the cell itself, and each pivot cell that its row
+    // ties to it.
+    std::vector<WideBits> labellings;
+    for (int free = 0; free < n; ++free) {
+        if (!layout.is_cell[free] || pivot_row[static_cast<std::size_t>(free)] >= 0) continue;
+        WideBits f;
+        f.flip(free);
+        for (int column = 0; column < n; ++column) {
+            const int r = pivot_row[static_cast<std::size_t>(column)];
+            if (r >= 0 && rows[static_cast<std::size_t>(r)].test(free)) f.flip(column);
+        }
+        labellings.push_back(f);
+    }
+    std::vector<bool> start(labellings.size(), false);
+    for (std::size_t j = 0; j < labellings.size(); ++j) start[j] = (labellings[j] & layout.pegs).count() % 2 == 1;
+    // A single peg on cell x sums to the labels of x.
+    for (int x = 0; x < n; ++x) {
+        if (!layout.is_cell[x]) continue;
+        bool same = true;
+        for (std::size_t j = 0; j < labellings.size() && same; ++j) same = labellings[j].test(x) == start[j];
+        if (same) return;
+    }
+    layout.start_hopeless = true;
+}
+
+// Returns false for a peg list that is not the list of the board's pegs.
+bool build_layout(const BoardState& state, bool diagonal_move, Layout& layout) {
+    std::vector<Cell> members;
+    if (!read_list(state, members)) return false;
+    const BoardGrid& grid = state.grid;
+    layout.directions = search_directions(state.grid_kind, diagonal_move);
+
+    // The cells that can ever hold a peg: the pegs and, repeatedly, every hole that a jump
+    // between two of these can reach.
+    std::array<std::array<bool, kGridColumns>, kGridRows> live{};
+    for (const Cell c : members) live[c.row][c.column] = true;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (int r = 0; r < kGridRows; ++r)
+            for (int c = 0; c <= kLastCellColumn; ++c) {
+                if (live[r][c] || grid.at(r, c) != kHole || (r == 0 && c == 0)) continue;
+                for (int k = 0; k < layout.directions; ++k) {
+                    const Cell o{r - kSearchSteps[k].dr, c - kSearchSteps[k].dc};
+                    const Cell p{r - 2 * kSearchSteps[k].dr, c - 2 * kSearchSteps[k].dc};
+                    if (in_cell_area(o) && in_cell_area(p) && live[o.row][o.column] && live[p.row][p.column]) {
+                        live[r][c] = grew = true;
+                        break;
+                    }
+                }
+            }
+    }
+    // The board's own cells join them, so that its shape, and with it its symmetry, is whole.
+    for_each_board_cell(grid, [&](int r, int c) {
+        if (in_cell_area({r, c}) && (grid.at(r, c) == kHole || grid.at(r, c) == kPeg)) live[r][c] = true;
+    });
+    live[0][0] = false;
+
+    int top = kGridRows, bottom = -1, left = kGridColumns, right = -1;
+    for (int r = 0; r < kGridRows; ++r)
+        for (int c = 0; c <= kLastCellColumn; ++c)
+            if (live[r][c]) {
+                top = std::min(top, r);
+                bottom = std::max(bottom, r);
+                left = std::min(left, c);
+                right = std::max(right, c);
+            }
+    if (bottom >= 0) {
+        layout.first_row = top;
+        layout.first_column = left;
+        layout.width = right - left + 1;
+        layout.bits = (bottom - top + 1) * layout.width;
+    }
+    layout.head = layout.bits;
+    layout.none = layout.bits + 1;
+    for (int b = 0; b < layout.bits; ++b) {
+        const Cell c{layout.first_row + b / layout.width, layout.first_column + b % layout.width};
+        layout.cell[b] = c;
+        layout.is_cell[b] = live[c.row][c.column];
+        layout.column_zero[b] = c.column == 0;
+        if (grid.at(c.row, c.column) == kPeg) layout.pegs.flip(b);
+    }
+    layout.cell[layout.head] = kPegListHead;
+    layout.column_zero[layout.head] = true;
+    layout.column_zero[layout.none] = true;
+
+    for (int k = 0; k < 8; ++k)
+        layout.offset[k] = kSearchSteps[k].dr * layout.width + kSearchSteps[k].dc;
+    for (int b = 0; b <= layout.none; ++b)
+        for (int k = 0; k < 8; ++k) {
+            int o = layout.none;
+            int t = layout.none;
+            if (b < layout.bits && layout.is_cell[b] && k < layout.directions) {
+                const Cell p = layout.cell[b];
+                o = layout.bit_of({p.row + kSearchSteps[k].dr, p.column + kSearchSteps[k].dc});
+                t = layout.bit_of({p.row + 2 * kSearchSteps[k].dr, p.column + 2 * kSearchSteps[k].dc});
+                if (o == layout.none || t == layout.none) o = t = layout.none;
+            }
+            layout.over[static_cast<std::size_t>(b) * 8 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(o);
+            layout.to[static_cast<std::size_t>(b) * 8 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(t);
+            if (o != layout.none) layout.valid[static_cast<std::size_t>(k)].flip(b);
+        }
+
+    // The links as they stand, stale ones included, so that writing them back leaves every link
+    // the search did not touch as it was.
+    auto link = [&](std::int16_t row, std::int16_t column) -> std::uint8_t {
+        const Cell c{row, column};
+        if (c == kPegListHead) return static_cast<std::uint8_t>(layout.head);
+        const int b = layout.bit_of(c);
+        return b == layout.none ? kForeign : static_cast<std::uint8_t>(b);
+    };
+    const PegList& list = state.pegs;
+    for (int b = 0; b <= layout.head; ++b) {
+        if (b < layout.bits && !layout.is_cell[b]) continue;
+        const Cell c = layout.cell[b];
+        layout.next[b] = link(list.next_row[c.row][c.column], list.next_column[c.row][c.column]);
+        layout.previous[b] = link(list.previous_row[c.row][c.column], list.previous_column[c.row][c.column]);
+    }
+    layout.tail = list.empty() ? layout.head : layout.bit_of(list.tail);
+    layout.list_length = static_cast<int>(members.size());
+
+    find_symmetries(layout);
+    layout.counted = state.peg_count == layout.list_length;
+    if (layout.counted) check_position_class(layout);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Positions proved unsolvable. A key is the set of pegs itself, so a lookup never mistakes one
+// position for another; a full bucket forgets its smallest position, which costs time only.
+
+template <int W>
+class DeadTable {
+public:
+    static constexpr int kBucketWords = 8;  // one cache line
+    static constexpr int kPerBucket = kBucketWords / W;
+
+    // Gives up quietly (and the search goes on without it) when the memory is not there.
+    void allocate(std::size_t bytes) {
+        constexpr std::size_t kBucketBytes = kBucketWords * sizeof(std::uint64_t);
+        if (bytes < kBucketBytes) return;
+        std::size_t buckets = 1;
+        while ((buckets * 2) * kBucketBytes <= bytes) buckets *= 2;
+        const std::size_t size = buckets * kBucketBytes + 64;
+        // Zeroed pages straight from the system: nothing is touched before it is used.
+        raw_.reset(static_cast<std::uint64_t*>(std::calloc(size, 1)));
+        if (!raw_) return;
+        const auto address = reinterpret_cast<std::uintptr_t>(raw_.get());
+        slots_ = reinterpret_cast<std::uint64_t*>((address + 63) & ~std::uintptr_t{63});
+        mask_ = buckets - 1;
+        bytes_ = size;
+    }
+    bool ready() const { return slots_ != nullptr; }
+    std::size_t bytes() const { return bytes_; }
+
+    const std::uint64_t* bucket(const Bits<W>& key) const { return slots_ + (key.hash() & mask_) * kBucketWords; }
+
+    bool contains(const Bits<W>& key) const {
+        const std::uint64_t* b = bucket(key);
+        for (int e = 0; e < kPerBucket; ++e)
+            if (std::memcmp(b + e * W, key.w.data(), sizeof(key.w)) == 0) return true;
+        return false;
+    }
+    void insert(const Bits<W>& key) {
+        std::uint64_t* b = slots_ + (key.hash() & mask_) * kBucketWords;
+        int victim = 0;
+        int fewest = 1 << 30;
+        for (int e = 0; e < kPerBucket; ++e) {
+            Bits<W> there;
+            std::memcpy(there.w.data(), b + e * W, sizeof(there.w));
+            if (there == key) return;
+            const int pegs = there.count();  // 0: an empty slot
+            if (pegs < fewest) {
+                fewest = pegs;
+                victim = e;
+            }
+        }
+        std::memcpy(b + victim * W, key.w.data(), sizeof(key.w));
+    }
+
+private:
+    struct Free {
+        void operator()(std::uint64_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<std::uint64_t, Free> raw_;
+    std::uint64_t* slots_ = nullptr;
+    std::size_t mask_ = 0;
+    std::size_t bytes_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The search itself.
+
+using MoveId = std::uint16_t;  // cell * 8 + direction
+
+enum class Step7 { Running, Found, NotFound, Stopped };
+
+template <int W>
+class Search {
+public:
+    Search(const Layout& layout, BoardState& state, const SearchOptions& options, const SearchHooks& hooks)
+        : layout_(layout), state_(state), options_(options), hooks_(hooks) {
+        // Every move leaves one peg fewer, so at most list_length - 1 moves are ever on the board.
+        depths_ = std::max(1, layout.list_length);
+        width_ = layout.list_length * layout.directions + 1;
+        candidates_.assign(static_cast<std::size_t>(depths_) * static_cast<std::size_t>(width_), 0);
+        count_.assign(static_cast<std::size_t>(depths_), 0);
+        tried_.assign(static_cast<std::size_t>(depths_), 0);
+        made_.assign(static_cast<std::size_t>(depths_), 0);
+        movable_.assign(static_cast<std::size_t>(layout.list_length) + 1, 0);
+        for (int i = 0; i < W; ++i) pegs_.w[i] = layout.pegs.w[i];
+        for (int k = 0; k < layout.directions; ++k)
+            for (int i = 0; i < W; ++i) valid_[k].w[i] = layout.valid[k].w[i];
+        next_ = layout.next;
+        previous_ = layout.previous;
+        tail_ = layout.tail;
+        peg_count_ = state.peg_count;
+    }
+
+    SearchOutcome run(SearchStats& stats) {
+        const int start_pegs = peg_count_;
+        int d = 0;
+        Step7 step = advance<false>(d, options_.exact_moves);
+        if (step == Step7::Running) {
+            if (layout_.counted && layout_.start_hopeless) {
+                while (d > 0) undo(--d);
+                step = Step7::NotFound;
+            } else {
+                if (layout_.counted) table_.allocate(options_.dead_table_bytes);
+                if (table_.ready()) {
+                    start_keeping_keys();
+                    step = advance<true>(d, ~std::uint64_t{0});
+                } else {
+                    step = advance<false>(d, ~std::uint64_t{0});
+                }
+            }
+        }
+        if (step == Step7::Found) take_back_into_redo_stack(start_pegs);
+        write_back();
+        stats.moves_made = moves_;
+        stats.positions_skipped = skipped_;
+        stats.table_bytes = table_.bytes();
+        stats.symmetries = static_cast<int>(layout_.symmetries.size());
+        switch (step) {
+        case Step7::Found: return SearchOutcome::Found;
+        case Step7::Stopped: return SearchOutcome::Stopped;
+        default: return SearchOutcome::NotFound;
+        }
+    }
+
+private:
+    // The main loop, from the stop check on, until the search ends or, without skipping, the
+    // given number of moves has been made (Running: at the top of the loop).
+    template <bool kSkipping>
+    Step7 advance(int& d, std::uint64_t budget) {
+        for (;;) {
+            if (!kSkipping && moves_ >= budget) return Step7::Running;
+            if (hooks_.stop_requested && hooks_.stop_requested()) {
+                while (d > 0) undo<kSkipping>(--d);
+                return Step7::Stopped;
+            }
+            MoveId* list = candidates_at(d);
+            int count = 0;
+            if (kSkipping && peg_count_ >= kFewestPegsInTable && table_.contains(canonical())) {
+                ++skipped_;
+            } else {
+                count = generate(list);
+            }
+            count_[d] = count;
+            if (count > 0) {
+                tried_[d] = 0;
+            } else {
+                for (;;) {
+                    if (--d < 0) return Step7::NotFound;
+                    undo<kSkipping>(d);
+                    if (++tried_[d] < count_[d]) break;
+                    if (kSkipping && peg_count_ >= kFewestPegsInTable) table_.insert(canonical());
+                }
+                if (d == 3 && hooks_.progress) report_progress();
+                list = candidates_at(d);
+            }
+            make(d, list[tried_[d]]);
+            if constexpr (kSkipping) flip_images(list[tried_[d]]);
+            if (peg_count_ == 1) return Step7::Found;
+            ++d;
+        }
+    }
+
+    MoveId* candidates_at(int d) {
+        return &candidates_[static_cast<std::size_t>(d) * static_cast<std::size_t>(width_)];
+    }
+
+    // The candidates of the position in the order the game's search lists them: the pegs in list
+    // order, each with its jumps in direction order. Pegs without a jump add nothing, so the walk
+    // ends once the last peg that can jump has been listed.
+    int generate(MoveId* out) {
+        if (tail_ == layout_.head) return 0;
+        const int dirs = layout_.directions;
+        std::array<Bits<W>, 8> jumps;
+        Bits<W> movable;
+        const Bits<W> holes = ~pegs_;
+        for (int k = 0; k < dirs; ++k) {
+            const int s = layout_.offset[static_cast<std::size_t>(k)];
+            jumps[k] = valid_[k] & pegs_ & pegs_.from_offset(s) & holes.from_offset(2 * s);
+            movable = movable | jumps[k];
+        }
+        if (movable.none()) return 0;
+        int found = 0;
+        std::uint8_t* in_order = movable_.data();
+        Bits<W> left = movable;
+        if (options_.from_head) {
+            for (int p = next_[layout_.head];; p = next_[p]) {
+                in_order[found] = static_cast<std::uint8_t>(p);
+                found += static_cast<int>(movable.test(p));
+                left.clear(p);
+                if (left.none() || p == tail_) break;
+            }
+        } else {
+            for (int p = tail_;;) {
+                in_order[found] = static_cast<std::uint8_t>(p);
+                found += static_cast<int>(movable.test(p));
+                left.clear(p);
+                if (left.none()) break;
+                p = previous_[p];
+                if (layout_.column_zero[p]) break;
+            }
+        }
+        int count = 0;
+        for (int i = 0; i < found; ++i) {
+            const int p = in_order[i];
+            for (int k = 0; k < dirs; ++k) {
+                out[count] = static_cast<MoveId>(p * 8 + k);
+                count += static_cast<int>(jumps[k].test(p));
+            }
+        }
+        return count;
+    }
+
+    void append(int p) {
+        next_[tail_] = static_cast<std::uint8_t>(p);
+        previous_[p] = static_cast<std::uint8_t>(tail_);
+        next_[p] = static_cast<std::uint8_t>(layout_.head);
+        tail_ = p;
+    }
+    void remove(int p) {
+        const int n = next_[p];
+        const int q = previous_[p];
+        previous_[n] = static_cast<std::uint8_t>(q);
+        next_[q] = static_cast<std::uint8_t>(n);
+        if (p == tail_) tail_ = q;
+    }
+    // The same steps, in the same order, as the game's own search move and take-back.
+    void make(int d, MoveId m) {
+        const int f = m >> 3;
+        const int o = layout_.over[m];
+        const int t = layout_.to[m];
+        made_[d] = m;
+        deepest_ = std::max(deepest_, d);
+        pegs_.flip(f);
+        pegs_.flip(o);
+        pegs_.flip(t);
+        append(t);
+        remove(f);
+        remove(o);
+        --peg_count_;
+        ++moves_;
+    }
+    template <bool kKeys = false>
+    void undo(int d) {
+        const MoveId m = made_[d];
+        const int f = m >> 3;
+        const int o = layout_.over[m];
+        const int t = layout_.to[m];
+        pegs_.flip(f);
+        append(f);
+        pegs_.flip(o);
+        append(o);
+        pegs_.flip(t);
+        remove(t);
+        ++peg_count_;
+        if constexpr (kKeys) flip_images(m);
+    }
+
+    // The mirror images of the position, kept up to date only while positions are skipped.
+    void start_keeping_keys() {
+        images_ = static_cast<int>(layout_.symmetries.size()) - 1;
+        for (int s = 0; s < images_; ++s) {
+            image_[s] = {};
+            for (int b = 0; b < layout_.bits; ++b)
+                if (pegs_.test(b)) image_[s].flip(layout_.symmetries[static_cast<std::size_t>(s) + 1][b]);
+        }
+    }
+    void flip_images(MoveId m) {
+        const int f = m >> 3;
+        const int o = layout_.over[m];
+        const int t = layout_.to[m];
+        for (int s = 0; s < images_; ++s) {
+            const auto& map = layout_.symmetries[static_cast<std::size_t>(s) + 1];
+            image_[s].flip(map[f]);
+            image_[s].flip(map[o]);
+            image_[s].flip(map[t]);
+        }
+    }
+    Bits<W> canonical() const {
+        Bits<W> best = pegs_;
+        for (int s = 0; s < images_; ++s)
+            if (image_[s] < best) best = image_[s];
+        return best;
+    }
+
+    void report_progress() {
+        int n[4];
+        int t[4];
+        for (int k = 0; k < 4; ++k) {
+            n[k] = count_[static_cast<std::size_t>(k)];
+            t[k] = tried_[static_cast<std::size_t>(k)] + 1;
+        }
+        hooks_.progress(progress_bar_x(n, t));
+    }
+
+    void take_back_into_redo_stack(int start_pegs) {
+        state_.redo_count = 0;
+        for (int d = start_pegs - peg_count_ - 1; peg_count_ < start_pegs; --d) {
+            undo(d);
+            const MoveId m = made_[static_cast<std::size_t>(d)];
+            const Cell from = layout_.cell[m >> 3];
+            const Cell to = layout_.cell[layout_.to[m]];
+            ++state_.redo_count;
+            if (state_.redo_count <= kMaxStackedMoves)
+                state_.redo_stack[static_cast<std::size_t>(state_.redo_count)] = {
+                    static_cast<std::int16_t>(from.column), static_cast<std::int16_t>(to.column),
+                    static_cast<std::int16_t>(from.row), static_cast<std::int16_t>(to.row)};
+        }
+    }
+
+    void write_back() {
+        BoardGrid& grid = state_.grid;
+        PegList& list = state_.pegs;
+        for (int b = 0; b < layout_.bits; ++b) {
+            if (!layout_.is_cell[b]) continue;
+            const Cell c = layout_.cell[b];
+            grid.at(c.row, c.column) = pegs_.test(b) ? kPeg : kHole;
+        }
+        auto set = [](LinkTable& rows, LinkTable& columns, Cell at, Cell to) {
+            rows[static_cast<std::size_t>(at.row)][static_cast<std::size_t>(at.column)] = static_cast<std::int16_t>(to.row);
+            columns[static_cast<std::size_t>(at.row)][static_cast<std::size_t>(at.column)] = static_cast<std::int16_t>(to.column);
+        };
+        for (int b = 0; b <= layout_.head; ++b) {
+            if (b < layout_.bits && !layout_.is_cell[b]) continue;
+            const Cell c = layout_.cell[b];
+            if (next_[b] != kForeign) set(list.next_row, list.next_column, c, layout_.cell[next_[b]]);
+            if (previous_[b] != kForeign) set(list.previous_row, list.previous_column, c, layout_.cell[previous_[b]]);
+        }
+        list.tail = layout_.cell[tail_];
+        state_.peg_count = peg_count_;
+        // The records the search pushed stay in the stack's unused entries, as the game's do.
+        for (int d = 0; d <= deepest_; ++d) {
+            const int entry = state_.undo_count + 1 + d;
+            if (entry < 1 || entry > kMaxStackedMoves) continue;
+            const MoveId m = made_[static_cast<std::size_t>(d)];
+            const Cell f = layout_.cell[m >> 3];
+            const Cell o = layout_.cell[layout_.over[m]];
+            const Cell t = layout_.cell[layout_.to[m]];
+            state_.undo_stack[static_cast<std::size_t>(entry)] = {
+                static_cast<std::int16_t>(f.column), static_cast<std::int16_t>(o.column),
+                static_cast<std::int16_t>(t.column), static_cast<std::int16_t>(f.row),
+                static_cast<std::int16_t>(o.row), static_cast<std::int16_t>(t.row)};
+        }
+    }
+
+    const Layout& layout_;
+    BoardState& state_;
+    const SearchOptions& options_;
+    const SearchHooks& hooks_;
+
+    int depths_ = 0;
+    int width_ = 0;
+    std::vector<MoveId> candidates_;
+    std::vector<int> count_;
+    std::vector<int> tried_;
+    std::vector<MoveId> made_;
+    std::vector<std::uint8_t> movable_;
+    int deepest_ = -1;
+
+    Bits<W> pegs_;
+    std::array<Bits<W>, 8> valid_{};
+    std::array<std::uint8_t, kMaxIndex> next_{};
+    std::array<std::uint8_t, kMaxIndex> previous_{};
+    int tail_ = 0;
+    int peg_count_ = 0;
+
+    static constexpr int kMostImages = 11;  // the hexagonal lattice has 12 symmetries
+    int images_ = 0;
+    std::array<Bits<W>, kMostImages> image_{};
+    DeadTable<W> table_;
+
+    std::uint64_t moves_ = 0;
+    std::uint64_t skipped_ = 0;
+};
+
+template <int W>
+SearchOutcome run_search(const Layout& layout, BoardState& state, const SearchOptions& options,
+                         const SearchHooks& hooks, SearchStats& stats) {
+    auto search = std::make_unique<Search<W>>(layout, state, options, hooks);
+    return search->run(stats);
+}
+
+}  // namespace
+
+int progress_bar_x(const int (&count)[4], const int (&tried)[4]) {
+    float share = static_cast<float>(tried[3]) / static_cast<float>(count[3]);
+    for (int k = 2; k >= 0; --k)
+        share = (static_cast<float>(tried[k] - 1) + share) / static_cast<float>(count[k]);
+    const float x = share * 75.0f + 519.0f;
+    return static_cast<int>(std::nearbyint(x));
+}
+
+SearchOutcome search_solution_on_board(BoardState& state, const SearchOptions& options,
+                                       const SearchHooks& hooks, SearchStats* stats) {
+    SearchStats local;
+    SearchStats& out = stats ? *stats : local;
+    out = {};
+    auto layout = std::make_unique<Layout>();
+    if (!build_layout(state, options.diagonal_move, *layout)) return SearchOutcome::NotFound;
+    switch ((layout->bits + 63) / 64) {
+    case 0:
+    case 1: return run_search<1>(*layout, state, options, hooks, out);
+    case 2: return run_search<2>(*layout, state, options, hooks, out);
+    case 3: return run_search<3>(*layout, state, options, hooks, out);
+    default: return run_search<4>(*layout, state, options, hooks, out);
+    }
+}
+
+}  // namespace korvane

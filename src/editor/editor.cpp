@@ -1,0 +1,310 @@
+#include "editor/editor.h"
+
+#include <string>
+
+#include "app/errors.h"
+#include "app/play.h"
+#include "board/board_state.h"
+#include "board/preferences.h"
+#include "board/transforms.h"
+#include "display/board_renderer.h"
+#include "display/frames.h"
+#include "display/images.h"
+#include "display/screen.h"
+#include "display/status_panel.h"
+#include "app/file_commands.h"
+#include "files/help_viewer.h"
+#include "input/keyboard_pointer.h"
+#include "input/mymo.h"
+#include "ui/menu_bar.h"
+#include "ui/message_box.h"
+#include "ui/widgets.h"
+
+namespace korvane {
+
+namespace {
+
+Continuation editor_reset() {
+    play.game_dirty = false;
+    app.current_file_name.clear();
+    board.undo_count = 0;
+    board.redo_count = 0;
+    app.board_index = 0;
+    play_screen.screen_drawn = false;
+    return editor_loop();
+}
+
+bool gate() {
+    if (!(board.peg_count > 0 && play.game_dirty && preferences.ask_save_change)) return true;
+    return offer_board_save_first() != SaveCancel;
+}
+
+// Undoing a jump of play: the peg at the origin jumps back over an empty middle cell onto the
+// empty target, leaving pegs on both.
+void reverse_jump() {
+    const Cell from = board.selected_cell;
+    const Cell to = board.target_cell;
+    const int dr = to.row - from.row;
+    const int dc = to.column - from.column;
+    const bool straight = (dc == 0 && (dr == 2 || dr == -2)) || (dr == 0 && (dc == 2 || dc == -2));
+    const bool diagonal = (dr == 2 || dr == -2) && (dc == 2 || dc == -2);
+    const bool allowed =
+        straight || (diagonal && (board.grid_kind == GridKind::Hex ? dr == dc : preferences.diagonal_move != 0));
+    if (!allowed) return;
+    board.over_cell = {(from.row + to.row) / 2, (from.column + to.column) / 2};
+    const Cell over = board.over_cell;
+    if (board.grid.at(over.row, over.column) != kHole || board.grid.at(to.row, to.column) != kHole) return;
+    board.grid.at(from.row, from.column) = kHole;
+    draw_cell(from);
+    board.grid.at(over.row, over.column) = kPeg;
+    draw_cell(over);
+    board.grid.at(to.row, to.column) = kPeg;
+    draw_cell(to);
+    ++board.peg_count;
+}
+
+void edit_cell(int x, int y) {
+    const Cell cell = cell_at(board.grid_kind, x, y);
+    if (cell.row < 1 || cell.row > 9 || cell.column < 1 || cell.column > kLastCellColumn) return;
+    std::int16_t& v = board.grid.at(cell.row, cell.column);
+    if (v == kNoCell) return;
+    if (play.right_button_used == 0) {
+        // The click cycle: hole, peg, not on the board, hole again.
+        v = static_cast<std::int16_t>(v + 1 == 3 ? 0 : v + 1);
+        draw_cell(cell);
+        if (v == kPeg) ++board.peg_count;
+        if (v == kEditorOnly) --board.peg_count;
+        board.selected_cell = cell;
+    } else if (v == kPeg) {
+        board.selected_cell = cell;
+    } else if (v == kHole && board.grid.at(board.selected_cell.row, board.selected_cell.column) == kPeg) {
+        board.target_cell = cell;
+        reverse_jump();
+    }
+    if (board.peg_count > 0) play.game_dirty = true;
+    show_peg_count();
+}
+
+ItemDecoration decorate_editor_item(int menu, int item) {
+    ItemDecoration look;
+    look.check = menu == 3 && item == 2 - static_cast<int>(board.grid_kind);
+    return look;
+}
+
+EditorContinuation run_editor_menu(int m) {
+    const MenuChoice choice = run_pull_down(m, decorate_editor_item, false);
+    if (choice.kind == MenuChoice::Kind::AboutBox) {
+        show_about_box();
+        return EditorContinuation::ResumeLoop;
+    }
+    if (choice.kind != MenuChoice::Kind::Command) return EditorContinuation::ResumeLoop;
+    play.right_button_used = choice.right_button_used;
+    return dispatch_editor_command(choice.menu, choice.item);
+}
+
+EditorContinuation key_handling(std::string key) {
+    mouse_hide();
+    play.menu_request = 0;
+    play.item_request = 0;
+    editor_shortcut(key, play.menu_request, play.item_request);
+    if (play.item_request > 0 && play.menu_request != 0) {
+        const EditorContinuation next = dispatch_editor_command(play.menu_request, play.item_request);
+        if (next != EditorContinuation::ResumeLoop) return next;
+    } else if (play.item_request == -1) {
+        return run_editor_menu(play.menu_request);
+    }
+    if (keyboard_pointer.keyboard_mode) {
+        move_pointer(key, board.grid_kind);
+        if (key == " " || key == "\r") edit_cell(keyboard_pointer.pointer_x, keyboard_pointer.pointer_y);
+    }
+    return EditorContinuation::ResumeLoop;
+}
+
+EditorContinuation click_handling() {
+    while (mouse_state(0) != 0) {
+    }
+    const int x = mouse_state(1);
+    const int y = mouse_state(2);
+    if (y > 60 && y < 80 && x > 40 && x < 470) {
+        const int m = menu_at_x(x);
+        if (m <= kMenuCount) return run_editor_menu(m);
+        return EditorContinuation::ResumeLoop;
+    }
+    edit_cell(x, y);
+    return EditorContinuation::ResumeLoop;
+}
+
+}  // namespace
+
+Continuation enter_editor() {
+    load_editor_menus();
+    board.peg_count = to_editor_form(board.grid, board.grid_kind);
+    return editor_reset();
+}
+
+Continuation new_editor_board() {
+    // Either empty catalogue entry gives a grid without any cell.
+    load_catalogue_board(board.grid, board.grid_kind == GridKind::Hex ? -1 : 0);
+    to_editor_form(board.grid, board.grid_kind);
+    board.peg_count = 0;
+    return editor_reset();
+}
+
+Continuation editor_loop() {
+    for (;;) {
+        if (!play_screen.screen_drawn) draw_editor_screen();
+        if (!play_screen.board_drawn) draw_board();
+        draw_pointer();
+        EditorContinuation next = EditorContinuation::ResumeLoop;
+        const std::string key = poll_key();
+        if (!key.empty()) {
+            erase_pointer();
+            next = key_handling(key);
+        } else if (!keyboard_pointer.keyboard_mode) {
+            show_pointer();
+            if (mouse_state(0) == 1) {
+                play.right_button_used = 0;
+                mouse_hide();
+                next = click_handling();
+            } else if (mouse_state(0) == 2) {
+                play.right_button_used = 1;
+                mouse_hide();
+                next = click_handling();
+            }
+        }
+        switch (next) {
+        case EditorContinuation::ResumeLoop:
+            break;
+        case EditorContinuation::NewBoard:
+            return Continuation::NewEditorBoard;
+        case EditorContinuation::StartPlay:
+            return start_catalogue_game(0);
+        case EditorContinuation::TitleLoop:
+            return Continuation::TitleLoop;
+        }
+    }
+}
+
+void editor_shortcut(std::string& key, int& menu, int& item) {
+    if (key.size() != 2) return;
+    key = key.substr(1);
+    switch (key[0]) {
+    case 18: menu = 1; item = -1; break;
+    case 48: menu = 2; item = -1; break;
+    case 34: menu = 3; item = -1; break;
+    case 35: menu = 4; item = -1; break;
+    case 30: menu = 0; item = -1; break;
+    case 45: menu = 1; item = 12; break;
+    default: break;
+    }
+}
+
+int offer_board_save_first() {
+    mouse_hide();
+    save_rect(170, 174, 470, 290, background_buffer.image);
+    const int answer = ask_save_first();
+    mouse_hide();
+    put_image(170, 174, background_buffer.image, PutMode::Pset);
+    if (answer == SaveYes) {
+        app.chosen_file_name = app.current_file_name;
+        save_board_file();
+    }
+    return answer;
+}
+
+EditorContinuation dispatch_editor_command(int menu, int item) {
+    if (menu == 2) {
+        play.game_dirty = true;
+        switch (item) {
+        case 1:
+            board.peg_count = fill_board(board.grid);
+            play.game_dirty = false;
+            break;
+        case 2: board.peg_count = invert_board(board.grid, play.right_button_used); break;
+        case 4: flip_horizontal(board.grid); break;
+        case 5: flip_vertical(board.grid); break;
+        case 7: move_left(board.grid); break;
+        case 8: move_right(board.grid); break;
+        case 9: move_up(board.grid, board.grid_kind); break;
+        case 10: move_down(board.grid, board.grid_kind); break;
+        default: break;
+        }
+        play_screen.board_drawn = false;
+        show_peg_count();
+        return EditorContinuation::ResumeLoop;
+    }
+    if (menu == 3 && (item == 1 || item == 2)) {
+        const GridKind kind = item == 1 ? GridKind::Hex : GridKind::Square;
+        if (kind == board.grid_kind) return EditorContinuation::ResumeLoop;
+        if (!gate()) return EditorContinuation::ResumeLoop;
+        board.grid_kind = kind;
+        return EditorContinuation::NewBoard;
+    }
+    if (menu == 4) {
+        run_help_viewer();
+        play_screen.screen_drawn = false;
+        return EditorContinuation::ResumeLoop;
+    }
+    if (menu != 1) return EditorContinuation::ResumeLoop;
+    switch (item) {
+    case 1:
+        if (!gate()) return EditorContinuation::ResumeLoop;
+        return EditorContinuation::NewBoard;
+    case 3:
+        if (!gate()) return EditorContinuation::ResumeLoop;
+        open_board_file();
+        if (!app.chosen_file_name.empty()) board.peg_count = to_editor_form(board.grid, board.grid_kind);
+        play_screen.screen_drawn = false;
+        return EditorContinuation::ResumeLoop;
+    case 5:
+        app.chosen_file_name = app.current_file_name;
+        save_board_file();
+        return EditorContinuation::ResumeLoop;
+    case 6:
+        app.chosen_file_name.clear();
+        save_board_file();
+        return EditorContinuation::ResumeLoop;
+    case 8:
+        if (!gate()) return EditorContinuation::ResumeLoop;
+        load_play_menus();
+        if (board.peg_count > 0) {
+            to_board_form(board.grid);
+            app.board_index = 0;
+            return EditorContinuation::StartPlay;
+        }
+        app.board_index = -1;
+        return EditorContinuation::TitleLoop;
+    case 10:
+        load_play_menus();
+        app.board_index = -1;
+        return EditorContinuation::TitleLoop;
+    case 12:
+        if (!gate()) return EditorContinuation::ResumeLoop;
+        shutdown();
+    default:
+        return EditorContinuation::ResumeLoop;
+    }
+}
+
+void show_peg_count() {
+    locate(8, board.peg_count > 99 ? 68 : 67);
+    print_text(count_field(board.peg_count), true);
+}
+
+void draw_editor_screen() {
+    play_screen.screen_drawn = true;
+    reset_pointer_for_play(board.grid_kind);
+    clear_screen();
+    draw_raised_frame(40, 60, 600, 420);
+    draw_raised_frame(511, 400, 64, 80);
+    set_text_colour(7);
+    locate(7, 68);
+    print_text("Pegs", false);
+    set_text_colour(15);
+    put_image(45, 65, pictures.logo_image, PutMode::Xor);
+    show_peg_count();
+    draw_board();
+    draw_menu_titles();
+}
+
+}  // namespace korvane

@@ -1,0 +1,25 @@
+// The board editor: draw a new puzzle on the working area, put pegs in and take them out,
+// create pegs by reverse jumps, transform the whole board, save and open boards, and play them.
+#pragma once
+
+#include "app/app_state.h"
+
+namespace korvane {
+
+// From play's "Edit": the position in the grid becomes the editor's board.
+Continuation enter_editor();
+// An empty working area of the current grid kind.
+Continuation new_editor_board();
+Continuation editor_loop();
+
+// Where the editor goes on after a command.
+enum class EditorContinuation { ResumeLoop, NewBoard, StartPlay, TitleLoop };
+EditorContinuation dispatch_editor_command(int menu, int item);
+// Maps an Alt key to a command request; a two-character key is reduced to its scan code in
+// place, which also turns the cursor keys into the letters the keyboard pointer expects.
+void editor_shortcut(std::string& key, int& menu, int& item);
+int offer_board_save_first();
+void show_peg_count();
+void draw_editor_screen();
+
+}  // namespace korvane

@@ -1,0 +1,172 @@
+// Saved games and boards: the KVB file, a text file of integers, one per line.
+//
+// The layout is the one the DOS game wrote and every KVB file in the wild carries:
+//   - the 231 values of the grid, row 0 columns 0 to 20, then row 1, and so on to row 10;
+//   - for a game whose undo count U (column 18 of row 4) is above 0, undo entries 0 to U, six
+//     lines each in MoveRecord order;
+//   - for a game whose redo count R (column 18 of row 5) is above 0, redo entries 0 to R, four
+//     lines each in RedoRecord order.
+// Entry 0 of each stack is a spare that play never uses; it is written (as play left it, zeros
+// for stacks filled by play) and read with the others. Every line is a minus sign or a space,
+// the digits, one space and CR LF: 8 is " 8 ", -1 is "-1 ". A game with no moves is 231 lines,
+// one with 3 undo and 1 redo entries 231 + 24 + 8 = 263.
+//
+// The DOS game trusted whatever it read and wrote over the old file in place. Here a save goes
+// to a temporary file beside the old one and is renamed over it, so a failed save leaves the old
+// file whole, and a load reads and checks the whole file before the caller replaces anything.
+//
+// The four operations of the game (save_game_file, save_board_file, open_game_file,
+// open_board_file) live with the dialogs that ask for the names; this file holds what they do
+// on plain data. What each of them still has to do is noted at the function it calls.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "board/board_state.h"
+
+namespace korvane {
+
+// ---- Names ---------------------------------------------------------------------------------
+
+// The name actually used for a typed name: cut to its first 8 characters, then cut before its
+// first ".", then ".KVB" appended. Letter case is kept and no other character is looked at, so
+// "abcdefghij.kvb" becomes "abcdefgh.KVB" and ".x" becomes ".KVB". Normalising a normalised
+// name changes nothing, which is what lets "Save" after "Open..." write back to the same file.
+// The caller tests for an empty name before normalising (an empty name is a cancel).
+std::string normalise_file_name(std::string_view typed);
+
+// Whether a normalised name can be used at all. A name holding a path separator (/ or \), a NUL
+// or any other control character could reach outside the folder or make a file nobody can
+// type, and one whose base is empty (".KVB") is a name DOS refused: all are treated like a name
+// the file system refuses. Every read and write below checks this itself.
+bool file_name_usable(std::string_view normalised);
+
+// The entry of `folder` that the DOS name `name` stands for: DOS names ignore letter case, so
+// an existing file of the same name in any case is the one meant. The exact spelling wins when
+// both exist; otherwise the first match in byte order. Without a match, folder / name.
+std::filesystem::path find_any_case(const std::filesystem::path& folder, std::string_view name);
+
+// ---- What a file holds ---------------------------------------------------------------------
+
+// Everything a KVB file carries, read and checked. The stack entries beyond the counts are
+// zero and mean nothing.
+struct KvbContents {
+    BoardGrid grid;                 // as read, header slots included
+    GridKind grid_kind = GridKind::Square;  // column 18 of row 1
+    int peg_count = 0;              // column 18 of row 2, as stored
+    int undo_count = 0;             // column 18 of row 4
+    int redo_count = 0;             // column 18 of row 5
+    int board_index = 0;            // column 18 of row 6
+    std::array<MoveRecord, kStackEntries> undo_stack{};  // entries 0 to undo_count
+    std::array<RedoRecord, kStackEntries> redo_stack{};  // entries 0 to redo_count
+
+    friend bool operator==(const KvbContents&, const KvbContents&) = default;
+};
+
+// ---- Writing -------------------------------------------------------------------------------
+
+// Column 18 as a game save stores it: rows 1, 2, 4, 5, 6 and 7 get the grid kind, the peg
+// count, the two stack counts, the catalogue index and 0. Rows 0, 3, 8, 9 and 10 keep the
+// values the board came with. False (and nothing changed) when a value cannot be held in the
+// file: a count outside 0 to 200, or a peg count or index beyond 16 bits.
+bool stamp_game_header(BoardState& state, int board_index);
+
+// Column 18 as a board save stores it: row 1 the grid kind, row 2 the peg count, rows 0 and 3
+// to 9 zero; row 10 as held. False (nothing changed) for a peg count beyond 16 bits.
+bool stamp_board_header(BoardState& state);
+
+// The exact bytes of a saved game: the grid with its game header stamped (on a copy), then the
+// undo and the redo stack when their counts are above 0. Empty when stamp_game_header would
+// refuse the state.
+std::string game_file_text(const BoardState& state, int board_index);
+
+// The exact bytes of a saved board: the grid with its board header stamped (on a copy), and
+// nothing else. The grid must already be in board form (to_board_form): what is given is
+// written. Empty for a peg count beyond 16 bits.
+std::string board_file_text(const BoardGrid& grid, GridKind kind, int peg_count);
+
+// Writes `text` as the file `name` (normalised here again, which changes nothing for a
+// normalised name) in `folder`, replacing an existing file of that name in any letter case and
+// keeping that file's spelling. The text goes to a temporary file in the same folder first and
+// is renamed over the old file only when all of it was written; on any failure the temporary
+// file is removed and the old file is left as it was. False on failure, for a name that is not
+// usable, and when the folder does not exist.
+bool write_kvb_text(const std::filesystem::path& folder, std::string_view name, std::string_view text);
+
+// save_game_file's writing steps: stamps the game header into the live grid (the values stay
+// there, as in the DOS game) and writes the game into the game folder (game_paths.game_folder).
+// The wrapper must, before: ask for the name when chosen_file_name is empty (return on a cancel)
+// and normalise chosen_file_name in place; after: on true set game_dirty = 0, on false show
+// "Can't save." and leave game_dirty as it was. It never changes current_file_name.
+bool write_game_file(BoardState& state, int board_index, std::string_view name);
+
+// save_board_file's writing steps: stamps the board header into the live grid and writes the
+// board into the working directory. The wrapper must, before: ask for the name when empty
+// (then board_drawn = 0), normalise chosen_file_name, set current_file_name to it (even if the
+// save then fails) and run to_board_form; after: on true game_dirty = 0, on false "Can't save.";
+// in both cases to_editor_form (which recounts peg_count).
+bool write_board_file(BoardState& state, std::string_view name);
+
+// ---- Reading -------------------------------------------------------------------------------
+
+// Reads the text of a KVB file and checks all of it; nothing outside the result is touched.
+// Numbers are read as the DOS game read them: spaces and line ends before a number are skipped,
+// and a number ends at a space, a comma or a line end. Refused (nullopt):
+//   - text that is not a number, a number beyond 16 bits, a file that ends early, and anything
+//     but spaces and line ends after the last value the counts call for;
+//   - a kind marker other than 0 or 1, stack counts outside 0 to 200;
+//   - a row range that is neither empty (20, 0) nor inside the editor's working columns of the
+//     file's grid kind (square: 1 to 12; hexagonal row r: (r + 2) / 2 to (r + 23) / 2);
+//   - border rows 0 and 10 whose cells are not all 8; a cell inside a range other than 0, 1
+//     or 8; a cell outside the ranges other than 0 or 8 (some catalogue boards carry stray 0s
+//     there, and the files made from them must load);
+//   - a stack record that is not a jump two steps along a line of the grid kind (on a square
+//     grid both diagonals count: the file does not say whether diagonal moves were on), whose
+//     stored over cell is not the midpoint, or that cannot be taken back (undo, from the top)
+//     or replayed (redo, from the top) on the board in order: anything else would break the
+//     peg list the first time the player pressed Undo or Redo.
+// The spare entries 0 and the slots of rows 0, 3, 6 to 10 may hold any 16-bit value.
+// The stored peg count is compared with the board only by parse_game_text.
+std::optional<KvbContents> parse_board_text(std::string_view text);
+
+// As parse_board_text, and the stored peg count must be the number of pegs on the board: an
+// opened game takes it as it stands, and a wrong count would miss or invent the win.
+std::optional<KvbContents> parse_game_text(std::string_view text);
+
+// The text of the file `name` in `folder`, found in any letter case; nullopt when the name is
+// not usable, or there is no such regular file, or it cannot be read, or it is far larger than
+// any KVB file.
+std::optional<std::string> read_kvb_text(const std::filesystem::path& folder, std::string_view name);
+
+// open_game_file's reading steps: the file `name` of the game folder, read and checked.
+// The wrapper must, before: show the file list and ask for the name, then board_drawn = 0 (and
+// return when the name is empty); normalise chosen_file_name. After a success: drop the marks
+// when selection_state > 0, apply_loaded_game, board_index = board_index of the result,
+// win_shown = end_message_shown = (peg_count == 1), current_file_name = chosen_file_name.
+// After a failure: "Can't load file." and current_file_name = "" (the title screen reads an
+// empty name as no game loaded); the game itself is unchanged. screen_drawn = 0 either way.
+std::optional<KvbContents> read_game_file(std::string_view name);
+
+// open_board_file's reading steps: the file `name` of the working directory, read and checked
+// (the stored peg count is not used). The wrapper must, before: the file list and the name
+// dialog, board_drawn = 0, return on an empty name, normalise. After a success:
+// apply_loaded_board, current_file_name = chosen_file_name, board_index = 0, game_dirty = 0.
+// After a failure: "Can't load file." and nothing else (current_file_name keeps its value).
+// The editor then runs to_editor_form whenever a name was entered, read or not.
+std::optional<KvbContents> read_board_file(std::string_view name);
+
+// Puts an opened game in place as open_game_file does: grid, grid kind, peg count (as stored,
+// not recounted), both counts and the stack entries 0 to each count (entries above them keep
+// what they held); then the peg list is emptied, the possible-move count restarted, and every
+// peg appended in visiting order. The selection and its marks are the caller's.
+void apply_loaded_game(BoardState& state, const KvbContents& loaded);
+
+// Puts an opened board in place as open_board_file does: the grid and the grid kind only;
+// counts, stacks and the stored peg count are left alone (the editor recounts the pegs).
+void apply_loaded_board(BoardState& state, const KvbContents& loaded);
+
+}  // namespace korvane

@@ -1,0 +1,27 @@
+// The one-line dialog through which the player names a file: a prompt, a sunken entry field
+// with an underscore cursor, and the buttons "   OK   " and " Cancel ".
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+// True when the next dialog is to stand 160 pixels (10 text rows) higher than usual, above the
+// file list, which sets it. The dialog puts it back to false however it closes.
+extern bool entry_dialog_raised;
+
+// The longest text the field takes.
+inline constexpr std::size_t kEntryLength = 30;
+
+// Asks for a name under the prompt. name is emptied at the start and holds the typed text (1 to
+// 30 characters) after OK, Enter, Ctrl+C or Alt+O, or the empty string after Cancel, Esc or
+// Alt+C. The dialog draws onto the screen in the area (170, 174)-(470, 290), or
+// (170, 14)-(470, 130) when raised, and leaves its pixels there: the caller saves that area
+// before (with the pointer hidden) and puts it back after, or clears it. On return the text
+// cursor is at row 1, column 1, control table entries 1 and 2 hold the two buttons, and the
+// pointer may be showing (the caller hides it).
+void enter_file_name(std::string_view prompt, std::string& name);
+
+}  // namespace korvane
