@@ -70,9 +70,9 @@ protected:
 TEST_F(FileListTest, ListsTypeableKvbFilesInNameOrder) {
     add({"ALPHA.KVB", "beta.kvb", "Gamma.Kvb", "EIGHTCHR.KVB", "my game.KVB", "Z.KVB", "a.KVB",
          // Not listed: other extensions, no extension, a base longer than 8 characters, a dot
-         // inside the base, an empty base, characters the keyboard cannot type.
+         // inside the base, an empty base, characters the keyboard cannot type, a backslash.
          "delta.txt", "KVB", "epsilon.KVB.bak", "kvb.", "NINECHARS.KVB", "LONGFILENAME.KVB", "a.b.KVB",
-         ".KVB", "caf\xc3\xa9.KVB", "tab\there.KVB", "x.KVBX"});
+         ".KVB", "caf\xc3\xa9.KVB", "tab\there.KVB", "back\\sl.KVB", "x.KVBX"});
     fs::create_directory(folder_.path() / "x.kvb");
     fs::create_directory(folder_.path() / "SUB.KVB");
     const auto names = listed_file_names(folder_.path(), "KVB");
@@ -170,7 +170,8 @@ TEST_F(FileListTest, NothingIsLeftInTheFolder) {
     add({"ONE.KVB"});
     list();
     std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(folder_.path())) left.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder_.path()))
+        left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"ONE.KVB"});
 }
 

@@ -59,7 +59,13 @@ TEST(Script, APressLastsUntilSeenAndTheReleaseUntilSeen) {
     EXPECT_EQ(r.x, 100);
     EXPECT_EQ(r.y, 200);
     r = m.read_mouse();
-    EXPECT_EQ(r.buttons, 0);  // released only after the press was seen
+    EXPECT_EQ(r.buttons, 2);  // held for a few readings
+    r = m.read_mouse();
+    EXPECT_EQ(r.buttons, 2);
+    r = m.read_mouse();
+    EXPECT_EQ(r.buttons, 2);
+    r = m.read_mouse();
+    EXPECT_EQ(r.buttons, 0);
     r = m.read_mouse();
     EXPECT_EQ(r.buttons, 0);  // the next press waits until the game is back at its keyboard
     EXPECT_EQ(r.x, 100);      // and the pointer moves only once the game has settled
@@ -87,7 +93,7 @@ TEST(Script, NoMouseReadsNoButtons) {
     EXPECT_EQ(m.read_mouse().buttons, 0);
     // The click goes by and the script goes on without the game ever reading the mouse.
     std::string k;
-    for (int i = 0; i < 5 && k.empty(); ++i) k = m.poll_key();
+    for (int i = 0; i < 20 && k.empty(); ++i) k = m.poll_key();
     EXPECT_EQ(k, "a");
 }
 

@@ -151,6 +151,19 @@ TEST(HelpFile, BytesArePlacedRowByRow) {
     }
 }
 
+// The words of the page bar on row 29, but for their first letters, which the underlines cross.
+bool page_bar_shown(const testing::GameRun& r) {
+    return r.text(29, 44, 4) == "ndex" && r.text(29, 54, 4) == "rev." && r.text(29, 64, 3) == "ext" &&
+           r.text(29, 75, 2) == "it";
+}
+
+bool black(const testing::GameRun& r, int x1, int y1, int x2, int y2) {
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (r.pixel(x, y) != 0) return false;
+    return true;
+}
+
 // Runs the help viewer on a headless machine with the script as the player's input.
 class HelpViewerTest : public ::testing::Test {
 protected:
@@ -302,19 +315,20 @@ TEST_F(HelpViewerTest, EveryPageShowsItsTopicAndThePageBar) {
         const auto& r = last_;
         std::vector<std::string> lines = topic_lines(topic_text(file, t));
         lines.front().insert(0, " ");
-        for (int row = 1; row <= 30; ++row) {
-            std::string want = row >= kHelpFirstRow && row - kHelpFirstRow < static_cast<int>(lines.size())
+        for (int row = kHelpFirstRow; row <= kHelpLastRow; ++row) {
+            std::string want = row - kHelpFirstRow < static_cast<int>(lines.size())
                                    ? lines[static_cast<std::size_t>(row - kHelpFirstRow)]
                                    : "";
             want.resize(80, ' ');
-            // Columns 1 and 80 lie under the screen's frame, and row 28 right of column 40
-            // under the page bar's boxes (whose outer edge crosses column 40).
+            // Columns 1 and 80 lie under the screen's frame, and row 28 right of column 39
+            // under the page bar's boxes.
             const int width = row == kHelpLastRow ? 38 : 78;
-            if (row == 29) continue;
             EXPECT_EQ(r.text(row, 2, width), want.substr(1, static_cast<std::size_t>(width)))
                 << "topic " << t << " row " << row;
         }
-        EXPECT_EQ(r.text(29, 2, 78), std::string(41, ' ') + "Index     Prev.     Next      Exit   ") << t;
+        EXPECT_TRUE(page_bar_shown(r)) << t;
+        EXPECT_TRUE(black(r, 2, 2, 637, 15)) << "row 1, topic " << t;
+        EXPECT_TRUE(black(r, 2, 464, 318, 477)) << "row 30, topic " << t;
     }
     // The page bar: four raised boxes, each hot letter underlined on y = 461.
     const auto& r = last_;
@@ -351,8 +365,8 @@ TEST_F(HelpViewerTest, TopicTextIsLaidOutByItsLineEndsAndCutAtThePageBar) {
     EXPECT_EQ(last_.text(2, 2, 5), "LONG ");
     EXPECT_EQ(last_.text(3, 2, 4), "L1  ");
     EXPECT_EQ(last_.text(28, 2, 4), "L26 ");
-    EXPECT_EQ(last_.text(29, 43, 34), "Index     Prev.     Next      Exit");
-    EXPECT_EQ(last_.text(30, 2, 78), std::string(78, ' '));
+    EXPECT_TRUE(page_bar_shown(last_));
+    EXPECT_TRUE(black(last_, 2, 448, 318, 477));
     EXPECT_EQ(run("key 1\nkey n", folder.path()), "somewhere else");
     EXPECT_EQ(last_.text(2, 2, 3), "ab ");
 }

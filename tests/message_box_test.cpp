@@ -72,7 +72,7 @@ TEST_F(DialogTest, MessageBoxClosesOnAnyKeyOrClickAndPutsTheScreenBack) {
         EXPECT_EQ(screen.pixels, before) << script;
         // The closing input does not reach the window underneath: the next key is still there.
         std::string next;
-        for (int i = 0; i < 5 && next.empty(); ++i) next = poll_key();
+        for (int i = 0; i < 20 && next.empty(); ++i) next = poll_key();
         EXPECT_EQ(next, "q") << script;
     }
 }

@@ -237,6 +237,35 @@ TEST(KvbFile, NumbersAreWrittenSignOrSpaceDigitsSpace) {
     }
 }
 
+TEST(KvbFile, SavingStampsTheHeaderSlots) {
+    BoardState state;
+    load_catalogue_board(state.grid, -1);  // its kind marker says square
+    for (int r = 0; r <= 10; ++r) state.grid.at(r, kHeaderColumn) = static_cast<std::int16_t>(100 + r);
+    state.grid_kind = GridKind::Hex;
+    state.peg_count = 0;
+    state.undo_count = 2;
+    state.redo_count = 1;
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> column_18;  // rows 0 to 10
+    } cases[] = {
+        {"game", game_file_text(state, -1),
+         {" 100 ", " 1 ", " 0 ", " 103 ", " 2 ", " 1 ", "-1 ", " 0 ", " 108 ", " 109 ", " 110 "}},
+        {"board", board_file_text(state.grid, state.grid_kind, 7),
+         {" 0 ", " 1 ", " 7 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", " 110 "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto lines = lines_of(c.text);
+        ASSERT_GE(lines.size(), 231u);
+        std::vector<std::string> column_18;
+        for (int r = 0; r <= 10; ++r) column_18.push_back(lines[grid_line(r, 18)]);
+        EXPECT_EQ(column_18, c.column_18);
+    }
+    EXPECT_EQ(state.grid.at(1, kHeaderColumn), 101) << "the texts are made from a copy";
+}
+
 TEST(KvbFile, StacksFollowTheGridWithTheirSpareEntries) {
     const BoardState state = stacked_game();
     ASSERT_EQ(state.undo_count, 3);
@@ -338,6 +367,7 @@ TEST(KvbFile, EveryCatalogueBoardSavedAsAGameOrBoardReadsBack) {
         SCOPED_TRACE("board " + std::to_string(index));
         BoardState state = catalogue_game(index);
         for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(stamp_game_header(state, index));  // as the save leaves the grid
             const std::string text = game_file_text(state, index);
             const auto loaded = parse_game_text(text);
             ASSERT_TRUE(loaded) << "round " << round;
@@ -452,6 +482,11 @@ const std::vector<BadFile>& bad_files() {
         {"a sign without digits", true, set(grid_line(0, 18), " - ")},
         {"a decimal point", true, set(grid_line(0, 18), " 1.5 ")},
         {"an empty field", true, set(grid_line(0, 18), " , ")},
+        {"two numbers run together", false,
+         [](auto& l) {
+             l[grid_line(0, 0)] = " 8-8 ";  // as many values as before, if it were two
+             l.erase(l.begin() + grid_line(0, 1));
+         }},
         // Header.
         {"kind marker 2", false, set(grid_line(1, 18), " 2 ")},
         {"kind marker -1", false, set(grid_line(1, 18), "-1 ")},
@@ -770,6 +805,20 @@ TEST(SavedFile, AReadOnlyFolderKeepsTheOldFile) {
     EXPECT_FALSE(write_game_file(state, 13, "OLD.KVB"));
     fs::permissions(folder.path(), fs::perms::owner_all);
     EXPECT_EQ(read_bytes(folder.path() / "OLD.KVB"), old_game);
+}
+
+TEST(SavedFile, NothingIsWrittenThroughWhatHoldsTheTemporaryName) {
+    TempFolder folder, outside;
+    GameFolderAt games(folder.path());
+    write_bytes(outside.path() / "victim", "keep me");
+    write_bytes(folder.path() / "OLD.KVB", "old");
+    fs::create_symlink(outside.path() / "victim", folder.path() / ".OLD.KVB.tmp");
+    BoardState state = stacked_game();
+    ASSERT_TRUE(write_game_file(state, kStackedIndex, "OLD.KVB"));
+    EXPECT_EQ(read_bytes(outside.path() / "victim"), "keep me");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder.path() / "OLD.KVB")));
+    EXPECT_EQ(read_bytes(folder.path() / "OLD.KVB"), game_file_text(state, kStackedIndex));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder.path() / ".OLD.KVB.tmp")));
 }
 
 TEST(SavedFile, UnsafeNamesTouchNothing) {

@@ -27,11 +27,12 @@ std::string upper(std::string_view text) {
     return out;
 }
 
-// Characters the keyboard delivers and the font shows, less the dot that would end the name.
+// Characters the keyboard delivers and the font shows, less the dot that would end the name
+// and the backslash, which the saved-file names refuse as a folder separator.
 bool typeable_base(std::string_view base) {
     if (base.empty() || base.size() > kBaseNameLength) return false;
     for (const char ch : base)
-        if (ch < 32 || ch > 126 || ch == '.') return false;
+        if (ch < 32 || ch > 126 || ch == '.' || ch == '\\') return false;
     return true;
 }
 
@@ -54,8 +55,8 @@ std::optional<std::vector<std::string>> listed_file_names(const std::filesystem:
         if (ec) return std::nullopt;
         const std::string file_name = it->path().filename().string();
         const std::size_t dot = file_name.rfind('.');
-        if (dot == std::string::npos || upper(std::string_view(file_name).substr(dot + 1)) != wanted)
-            continue;
+        if (dot == std::string::npos) continue;
+        if (upper(std::string_view(file_name).substr(dot + 1)) != wanted) continue;
         const std::string base = file_name.substr(0, dot);
         if (!typeable_base(base)) continue;
         std::error_code kind_ec;

@@ -43,8 +43,9 @@ std::string translated(std::string key) {
 }  // namespace
 
 void enter_file_name(std::string_view prompt, std::string& name) {
-    const int lift = entry_dialog_raised ? 160 : 0;      // pixels
-    const int rows = entry_dialog_raised ? 10 : 0;       // text rows
+    // Above the file list everything stands 160 pixels, 10 text rows, higher.
+    const int lift = entry_dialog_raised ? 160 : 0;
+    const int rows = entry_dialog_raised ? 10 : 0;
     const int text_row = 15 - rows;
 
     draw_line(170, 174 - lift, 470, 290 - lift, 0, LineKind::FilledBox);
@@ -94,9 +95,10 @@ void enter_file_name(std::string_view prompt, std::string& name) {
             print_text("_ ", false);
             continue;
         }
+        if (name.size() >= kEntryLength) continue;
         // A character the font has no drawing for could not be seen in the field, so it is
         // not taken into the name either.
-        if (name.size() >= kEntryLength || !font_has_glyph(static_cast<unsigned char>(ch))) continue;
+        if (!font_has_glyph(static_cast<unsigned char>(ch))) continue;
         name += ch;
         locate(text_row, kTextColumn - 1 + static_cast<int>(name.size()));
         print_text(key, false);

@@ -19,6 +19,7 @@ constexpr std::uint64_t kCallsAfterScriptEnd = 50'000'000;
 constexpr int kMousePollsForPress = 100;
 constexpr int kIdlePollsAtEnd = 200;
 constexpr int kMousePollsToSettle = 20;
+constexpr int kMousePollsHeld = 3;
 
 std::string scan_key(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
 
@@ -214,7 +215,9 @@ bool HeadlessPlatform::step_blocked() const {
         return false;
     switch (step.kind) {
     case ScriptStep::Kind::Key:
-        return !keys_.empty() || empty_key_polls_ < 1 || !mouse_seen_;
+        // Two empty polls: a loop that read the buttons just before they changed has had its
+        // next pass, so drain loops never swallow the key.
+        return !keys_.empty() || empty_key_polls_ < 2 || !mouse_seen_;
     case ScriptStep::Kind::Move:
         // The pointer moves once the game has settled after the last change of the mouse: it
         // has read the mouse a few times since, and with the buttons up it is back at its
@@ -228,6 +231,8 @@ bool HeadlessPlatform::step_blocked() const {
         return !keys_.empty() || !mouse_seen_ ||
                (empty_key_polls_ < 1 && mouse_polls_since_key_ < kMousePollsForPress);
     case ScriptStep::Kind::Release:
+        // A button is held for a few readings of the mouse, as a finger would hold it.
+        return !keys_.empty() || !mouse_seen_ || mouse_polls_since_change_ < kMousePollsHeld;
     case ScriptStep::Kind::Close:
         return !keys_.empty() || !mouse_seen_;
     default:

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/app_state.h"
+#include "app/play.h"
+#include "board/board_state.h"
+#include "board/preferences.h"
+#include "game_harness.h"
+
+namespace korvane {
+namespace {
+
+using testing::click_cell;
+using testing::run_game;
+
+const std::string kEditor = std::string(testing::kPastWelcome) + "key E\n";
+
+std::string square(int r, int c, const char* button = "left") { return click_cell(r, c, false, 16, 16, button); }
+
+bool screen_has_prompt(const testing::GameRun& run) { return run.text(14, 24, 22) == "Save before proceding?"; }
+
+// Runs with the working directory in a fresh folder: boards are saved in the working directory.
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_.path());
+    }
+    void TearDown() override { std::filesystem::current_path(previous_); }
+    testing::TempFolder folder_;
+    std::filesystem::path previous_;
+};
+
+TEST_F(EditorTest, ClicksCycleHolePegAndNoCell) {
+    struct Case { int clicks; int value; int pegs; };
+    for (const Case& c : {Case{1, kHole, 0}, Case{2, kPeg, 1}, Case{3, kEditorOnly, 0}, Case{4, kHole, 0}}) {
+        std::string script = kEditor;
+        for (int i = 0; i < c.clicks; ++i) script += square(5, 6);
+        const auto run = run_game(script);
+        EXPECT_EQ(board.grid.at(5, 6), c.value) << c.clicks;
+        EXPECT_EQ(board.peg_count, c.pegs) << c.clicks;
+        EXPECT_EQ(run.text(8, 67, 5), "   " + std::to_string(c.pegs) + " ");
+    }
+}
+
+TEST_F(EditorTest, ReverseJumpsMakeTwoPegsOfOne) {
+    // A line of three: two holes and a peg at the end.
+    const std::string line = kEditor + square(5, 5) + square(5, 6) + square(5, 7) + square(5, 7);
+    run_game(line + square(5, 7, "right") + square(5, 5, "right"));
+    EXPECT_EQ(board.grid.at(5, 7), kHole);
+    EXPECT_EQ(board.grid.at(5, 6), kPeg);
+    EXPECT_EQ(board.grid.at(5, 5), kPeg);
+    EXPECT_EQ(board.peg_count, 2);
+    EXPECT_TRUE(play.game_dirty);
+    // Over a peg, onto a position without hole, three cells away, or a diagonal without the
+    // diagonal preference: nothing happens.
+    struct Case { const char* what; std::string clicks; };
+    const Case nothing[] = {
+        {"three cells away", square(5, 4) + square(5, 7, "right") + square(5, 4, "right")},
+        {"onto no hole", square(5, 7, "right") + square(5, 9, "right")},
+        {"diagonal", square(3, 5) + square(4, 6) + square(5, 7, "right") + square(3, 5, "right")},
+    };
+    for (const Case& c : nothing) {
+        run_game(line + c.clicks);
+        EXPECT_EQ(board.grid.at(5, 7), kPeg) << c.what;
+        EXPECT_EQ(board.peg_count, 1) << c.what;
+    }
+}
+
+TEST_F(EditorTest, ADrawnBoardIsSavedOpenedAndPlayedToTheEnd) {
+    const std::string line = kEditor + square(5, 5) + square(5, 6) + square(5, 7) + square(5, 7) +
+                             square(5, 7, "right") + square(5, 5, "right");
+    // Save it as "line", start a new board, open "line" again and play it.
+    const std::string script = line + "key Alt+E a\ntext line\nkey Enter\n" + "key Alt+E n\n" +
+                               "key Alt+E o\ntext LINE\nkey Enter\n" + "key Alt+E p\n" +
+                               square(5, 5) + square(5, 7);
+    const auto run = run_game(script);
+    EXPECT_TRUE(std::filesystem::exists(folder_.path() / "line.KVB"));  // the name as typed
+    EXPECT_EQ(board.peg_count, 1);
+    EXPECT_TRUE(play.win_shown);
+    EXPECT_EQ(run.text(14, 26, 19), "        You did it!");
+}
+
+TEST_F(EditorTest, PlayWithoutPegsGoesBackToTheTitleAndCancelNeverAsks) {
+    auto run = run_game(kEditor + "key Alt+E p\n");
+    EXPECT_EQ(app.board_index, -1);
+    EXPECT_EQ(run.pixel(68, 424), 15);  // the title screen's Exit button
+    run = run_game(kEditor + square(5, 5) + square(5, 5) + "key Alt+E c\n");
+    EXPECT_EQ(run.pixel(68, 424), 15);
+}
+
+TEST_F(EditorTest, TheGateAsksOnlyWithPegsAndChangesAndFillClearsTheChange) {
+    const std::string peg = square(5, 5) + square(5, 5);
+    auto run = run_game(kEditor + peg + "key Alt+E n\n");
+    EXPECT_TRUE(screen_has_prompt(run));
+    run = run_game(kEditor + peg + "key Alt+B f\nkey Alt+E n\n");
+    EXPECT_FALSE(screen_has_prompt(run));
+    EXPECT_EQ(board.peg_count, 0);  // the new board
+    run = run_game(kEditor + peg + "key Alt+B h\nkey Alt+E n\n");
+    EXPECT_TRUE(screen_has_prompt(run));
+}
+
+TEST_F(EditorTest, GridMenuSwitchesToAnEmptyBoardOfTheOtherKind) {
+    run_game(kEditor + "key Alt+G h\n");
+    EXPECT_EQ(board.grid_kind, GridKind::Hex);
+    int positions = 0;
+    for_each_board_cell(board.grid, [&](int r, int c) { positions += board.grid.at(r, c) == kEditorOnly; });
+    EXPECT_EQ(positions, 104);
+    run_game(kEditor + "key Alt+G s\n");  // already square: nothing
+    EXPECT_EQ(board.grid_kind, GridKind::Square);
+}
+
+TEST_F(EditorTest, EditFromPlayKeepsThePosition) {
+    run_game(testing::start_board(13) + "key Alt+K e\n");
+    EXPECT_EQ(board.peg_count, 32);
+    EXPECT_EQ(board.grid.at(5, 7), kHole);
+    EXPECT_EQ(board.grid.at(1, 1), kEditorOnly);
+}
+
+}  // namespace
+}  // namespace korvane
