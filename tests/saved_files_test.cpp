@@ -484,7 +484,7 @@ const std::vector<BadFile>& bad_files() {
         {"an empty field", true, set(grid_line(0, 18), " , ")},
         {"two numbers run together", false,
          [](auto& l) {
-             l[grid_line(0, 0)] = " 8-8 ";  // as many values as before, if it were two
+             l[grid_line(0, 0)] = " 8+8 ";  // as many values as before, if it were two
              l.erase(l.begin() + grid_line(0, 1));
          }},
         // Header.

@@ -55,7 +55,7 @@ public:
             ++pos_;
         }
         if (pos_ == digits_start) return std::nullopt;
-        
+        if (pos_ < text_.size() && !is_blank(text_[pos_]) && text_[pos_] != ',') return std::nullopt;
         // A comma ends a number just like a line end; spaces before it belong to the number.
         while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
         if (pos_ < text_.size() && text_[pos_] == ',') ++pos_;
