@@ -164,6 +164,26 @@ bool black(const testing::GameRun& r, int x1, int y1, int x2, int y2) {
     return true;
 }
 
+// A mouse whose every press is seen down by one reading only, as a very quick click may be.
+class QuickClicks : public platform::HeadlessPlatform {
+public:
+    using HeadlessPlatform::HeadlessPlatform;
+    platform::MouseReading read_mouse() override {
+        platform::MouseReading reading = HeadlessPlatform::read_mouse();
+        if (reading.buttons == 0) {
+            seen_down_ = false;
+        } else if (seen_down_) {
+            reading.buttons = 0;
+        } else {
+            seen_down_ = true;
+        }
+        return reading;
+    }
+
+private:
+    bool seen_down_ = false;
+};
+
 // Runs the help viewer on a headless machine with the script as the player's input.
 class HelpViewerTest : public ::testing::Test {
 protected:
@@ -180,12 +200,14 @@ protected:
 
     // Where the viewer stands when the script has run out: "left" when it returned, else
     // "index", "page N" or "message" (the file error box), read back from the screen.
-    std::string run(const std::string& script, const std::filesystem::path& data_dir = KORVANE_TEST_DATA_DIR) {
+    std::string run(const std::string& script, const std::filesystem::path& data_dir = KORVANE_TEST_DATA_DIR,
+                    bool quick_clicks = false) {
         screen = {};
         control_table = {};
         mouse_driver = {};
         game_paths.data_dirs = {data_dir};
-        headless_ = std::make_unique<platform::HeadlessPlatform>(script);
+        headless_ = quick_clicks ? std::make_unique<QuickClicks>(script)
+                                 : std::make_unique<platform::HeadlessPlatform>(script);
         machine = headless_.get();
         mouse_reset();
         play_screen.screen_drawn = true;
@@ -272,6 +294,18 @@ TEST_F(HelpViewerTest, PageBarKeysAndClicks) {
         {"key 2\npress 580 450\nmove 330 450\nrelease", "left"},
     };
     for (const Case& c : cases) EXPECT_EQ(run(c.script), c.where) << c.script;
+}
+
+TEST_F(HelpViewerTest, AClickTooQuickToBeSeenDownTwiceStillCountsWhereItWas) {
+    struct Case { const char* script; const char* where; };
+    const Case cases[] = {
+        {"key 3\nclick 560 450", "left"}, {"key 3\nclick 330 450", "index"}, {"key 3\nclick 420 450", "page 2"},
+        {"key 3\nclick 500 450", "page 4"},
+        // Not a Next: a click outside the bar is still nothing.
+        {"key 3\nclick 100 100", "page 3"}, {"key 3\nclick 639 450", "page 3"},
+        {"click 320 200", "page 3"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run(c.script, KORVANE_TEST_DATA_DIR, true), c.where) << c.script;
 }
 
 TEST_F(HelpViewerTest, IndexScreenLayout) {

@@ -548,6 +548,13 @@ const std::vector<BadFile>& bad_files() {
          [](auto& l) {
              std::swap(l[redo_line(1, 0)], l[redo_line(1, 1)]);  // (2, 6) into (2, 8)
          }},
+        {"a redo record landing beside the board", false,
+         [](auto& l) {
+             // (5, 9) over (5, 10) into (5, 11): a hole there would not make it a board cell.
+             l[grid_line(5, 11)] = " 0 ";
+             l[grid_line(5, 18)] = " 1 ";
+             for (const char* v : {" 0 ", " 0 ", " 0 ", " 0 ", " 9 ", " 11 ", " 5 ", " 5 "}) l.push_back(v);
+         }},
         {"a redo record into the border", true,
          [](auto& l) {
              l[redo_line(1, 2)] = " 0 ";  // (0, 8) into (2, 6)

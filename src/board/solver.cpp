@@ -9,6 +9,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace korvane {
 
 namespace {
@@ -420,6 +424,13 @@ public:
         if (!raw_) return;
         const auto address = reinterpret_cast<std::uintptr_t>(raw_.get());
         slots_ = reinterpret_cast<std::uint64_t*>((address + 63) & ~std::uintptr_t{63});
+#if defined(MADV_HUGEPAGE)
+        // Every probe lands somewhere new; large pages spare most of the address translation misses.
+        constexpr std::uintptr_t kPage = 4096;
+        const std::uintptr_t from = (address + kPage - 1) & ~(kPage - 1);
+        const std::uintptr_t until = (address + size) & ~(kPage - 1);
+        if (until > from) madvise(reinterpret_cast<void*>(from), until - from, MADV_HUGEPAGE);
+#endif
         mask_ = buckets - 1;
         bytes_ = size;
     }
@@ -427,6 +438,13 @@ public:
     std::size_t bytes() const { return bytes_; }
 
     const std::uint64_t* bucket(const Bits<W>& key) const { return slots_ + (key.hash() & mask_) * kBucketWords; }
+    void prefetch(const Bits<W>& key) const {
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch(bucket(key));
+#else
+        (void)key;
+#endif
+    }
 
     bool contains(const Bits<W>& key) const {
         const std::uint64_t* b = bucket(key);
@@ -493,7 +511,7 @@ public:
     SearchOutcome run(SearchStats& stats) {
         const int start_pegs = peg_count_;
         int d = 0;
-        Step7 step = advance<false>(d, options_.exact_moves);
+        Step7 step = advance_plainly(d, options_.exact_moves);
         if (step == Step7::Running) {
             if (layout_.counted && layout_.start_hopeless) {
                 while (d > 0) undo(--d);
@@ -502,9 +520,9 @@ public:
                 if (layout_.counted) table_.allocate(options_.dead_table_bytes);
                 if (table_.ready()) {
                     start_keeping_keys();
-                    step = advance<true>(d, ~std::uint64_t{0});
+                    step = advance_skipping(d);
                 } else {
-                    step = advance<false>(d, ~std::uint64_t{0});
+                    step = advance_plainly(d, ~std::uint64_t{0});
                 }
             }
         }
@@ -524,36 +542,71 @@ public:
 private:
     // The main loop, from the stop check on, until the search ends or, without skipping, the
     // given number of moves has been made (Running: at the top of the loop).
-    template <bool kSkipping>
-    Step7 advance(int& d, std::uint64_t budget) {
+    // The plain search, from the stop check at the top of its loop, until it ends or `budget`
+    // moves have been made (Running: back at the top of the loop).
+    Step7 advance_plainly(int& d, std::uint64_t budget) {
         for (;;) {
-            if (!kSkipping && moves_ >= budget) return Step7::Running;
+            if (moves_ >= budget) return Step7::Running;
             if (hooks_.stop_requested && hooks_.stop_requested()) {
-                while (d > 0) undo<kSkipping>(--d);
+                while (d > 0) undo(--d);
                 return Step7::Stopped;
             }
             MoveId* list = candidates_at(d);
-            int count = 0;
-            if (kSkipping && peg_count_ >= kFewestPegsInTable && table_.contains(canonical())) {
-                ++skipped_;
-            } else {
-                count = generate(list);
-            }
+            const int count = generate(list);
             count_[d] = count;
             if (count > 0) {
                 tried_[d] = 0;
             } else {
                 for (;;) {
                     if (--d < 0) return Step7::NotFound;
-                    undo<kSkipping>(d);
+                    undo(d);
                     if (++tried_[d] < count_[d]) break;
-                    if (kSkipping && peg_count_ >= kFewestPegsInTable) table_.insert(canonical());
                 }
                 if (d == 3 && hooks_.progress) report_progress();
                 list = candidates_at(d);
             }
             make(d, list[tried_[d]]);
-            if constexpr (kSkipping) flip_images(list[tried_[d]]);
+            if (peg_count_ == 1) return Step7::Found;
+            ++d;
+        }
+    }
+
+    // The same loop, but a candidate whose position is known to be unsolvable is passed over
+    // without being made, and a position all of whose candidates have failed is remembered as
+    // unsolvable. The table is looked up for all the candidates of a position at once, so that
+    // the memory fetches overlap.
+    Step7 advance_skipping(int& d) {
+        for (;;) {
+            if (hooks_.stop_requested && hooks_.stop_requested()) {
+                while (d > 0) undo<true>(--d);
+                return Step7::Stopped;
+            }
+            MoveId* list = candidates_at(d);
+            const int count = generate(list);
+            count_[d] = count;
+            tried_[d] = 0;
+            const bool probe = peg_count_ - 1 >= kFewestPegsInTable;
+            if (probe)
+                for (int i = 0; i < count; ++i) table_.prefetch(child_key(list[i]));
+            bool retreated = false;
+            for (;;) {
+                if (tried_[d] < count_[d]) {
+                    if (peg_count_ - 1 < kFewestPegsInTable || !table_.contains(child_key(list[tried_[d]]))) break;
+                    ++skipped_;
+                    ++tried_[d];
+                    continue;
+                }
+                // Every candidate has failed: so has this position.
+                if (count_[d] > 0 && peg_count_ >= kFewestPegsInTable) table_.insert(canonical());
+                if (--d < 0) return Step7::NotFound;
+                undo<true>(d);
+                ++tried_[d];
+                retreated = true;
+                list = candidates_at(d);
+            }
+            if (retreated && d == 3 && hooks_.progress) report_progress();
+            make(d, list[tried_[d]]);
+            flip_images(list[tried_[d]]);
             if (peg_count_ == 1) return Step7::Found;
             ++d;
         }
@@ -657,6 +710,10 @@ private:
     // The mirror images of the position, kept up to date only while positions are skipped.
     void start_keeping_keys() {
         images_ = static_cast<int>(layout_.symmetries.size()) - 1;
+        if constexpr (W == 1)
+            for (std::size_t s = 0; s < layout_.symmetries.size(); ++s)
+                for (int b = 0; b < layout_.bits; ++b)
+                    single_word_bit_[s][static_cast<std::size_t>(b)] = std::uint64_t{1} << layout_.symmetries[s][static_cast<std::size_t>(b)];
         for (int s = 0; s < images_; ++s) {
             image_[s] = {};
             for (int b = 0; b < layout_.bits; ++b)
@@ -667,17 +724,38 @@ private:
         const int f = m >> 3;
         const int o = layout_.over[m];
         const int t = layout_.to[m];
-        for (int s = 0; s < images_; ++s) {
-            const auto& map = layout_.symmetries[static_cast<std::size_t>(s) + 1];
-            image_[s].flip(map[f]);
-            image_[s].flip(map[o]);
-            image_[s].flip(map[t]);
+        for (int s = 0; s < images_; ++s) flip3(image_[s], s + 1, f, o, t);
+    }
+    void flip3(Bits<W>& set, int symmetry, int f, int o, int t) const {
+        if constexpr (W == 1) {
+            const auto& bit = single_word_bit_[static_cast<std::size_t>(symmetry)];
+            set.w[0] ^= bit[f] | bit[o] | bit[t];
+        } else {
+            const auto& map = layout_.symmetries[static_cast<std::size_t>(symmetry)];
+            set.flip(map[f]);
+            set.flip(map[o]);
+            set.flip(map[t]);
         }
     }
+    // The smallest of the position's images names the position and all its mirror images.
     Bits<W> canonical() const {
         Bits<W> best = pegs_;
         for (int s = 0; s < images_; ++s)
             if (image_[s] < best) best = image_[s];
+        return best;
+    }
+    // The same for the position after move m.
+    Bits<W> child_key(MoveId m) const {
+        const int f = m >> 3;
+        const int o = layout_.over[m];
+        const int t = layout_.to[m];
+        Bits<W> best = pegs_;
+        flip3(best, 0, f, o, t);
+        for (int s = 0; s < images_; ++s) {
+            Bits<W> image = image_[s];
+            flip3(image, s + 1, f, o, t);
+            if (image < best) best = image;
+        }
         return best;
     }
 
@@ -765,6 +843,8 @@ private:
     static constexpr int kMostImages = 11;  // the hexagonal lattice has 12 symmetries
     int images_ = 0;
     std::array<Bits<W>, kMostImages> image_{};
+    // For boards of up to 64 cells: the bit of each cell's image under each symmetry.
+    std::array<std::array<std::uint64_t, (W == 1 ? kMaxIndex : 1)>, kMostImages + 1> single_word_bit_{};
     DeadTable<W> table_;
 
     std::uint64_t moves_ = 0;

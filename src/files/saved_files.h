@@ -55,12 +55,12 @@ std::filesystem::path find_any_case(const std::filesystem::path& folder, std::st
 // Everything a KVB file carries, read and checked. The stack entries beyond the counts are
 // zero and mean nothing.
 struct KvbContents {
-    BoardGrid grid;                 // as read, header slots included
+    BoardGrid grid;  // as read, header slots included
     GridKind grid_kind = GridKind::Square;  // column 18 of row 1
-    int peg_count = 0;              // column 18 of row 2, as stored
-    int undo_count = 0;             // column 18 of row 4
-    int redo_count = 0;             // column 18 of row 5
-    int board_index = 0;            // column 18 of row 6
+    int peg_count = 0;    // column 18 of row 2, as stored
+    int undo_count = 0;   // column 18 of row 4
+    int redo_count = 0;   // column 18 of row 5
+    int board_index = 0;  // column 18 of row 6
     std::array<MoveRecord, kStackEntries> undo_stack{};  // entries 0 to undo_count
     std::array<RedoRecord, kStackEntries> redo_stack{};  // entries 0 to redo_count
 
@@ -129,8 +129,9 @@ bool write_board_file(BoardState& state, std::string_view name);
 //     stored over cell is not the midpoint, or that cannot be taken back (undo, from the top)
 //     or replayed (redo, from the top) on the board in order: anything else would break the
 //     peg list the first time the player pressed Undo or Redo.
-// The spare entries 0 and the slots of rows 0, 3, 6 to 10 may hold any 16-bit value.
-// The stored peg count is compared with the board only by parse_game_text.
+// The spare entries 0, column 18 of rows 0, 3 and 6 to 10, and columns 19 and 20 of rows 0 and
+// 10 may hold any 16-bit value: the game never interprets them. The stored peg count is
+// compared with the board only by parse_game_text.
 std::optional<KvbContents> parse_board_text(std::string_view text);
 
 // As parse_board_text, and the stored peg count must be the number of pegs on the board: an
