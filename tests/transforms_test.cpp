@@ -298,9 +298,9 @@ TEST(TransformsBoardForm, ShrinksEachRowToItsCellsAndKeepsInnerGaps) {
     }
 }
 
-TEST(TransformsBoardForm, ClearsThePositionJustPastEachRange) {
-    // Values carried in from beyond the working area: the one right after a range is cleared,
-    // those further out are left alone.
+TEST(TransformsBoardForm, ClearsEverythingOutsideTheNewRanges) {
+    // Values carried in from beyond the working area, right after a range or further out, are
+    // cleared: nothing outside a row may look like a cell.
     struct Case {
         GridKind kind;
         Cell just_past, further_out;
@@ -316,7 +316,7 @@ TEST(TransformsBoardForm, ClearsThePositionJustPastEachRange) {
         grid.at(want.just_past.row, 6) = kPeg;
         to_board_form(grid);
         EXPECT_EQ(grid.at(want.just_past.row, want.just_past.column), kNoCell);
-        EXPECT_EQ(grid.at(want.further_out.row, want.further_out.column), kPeg);
+        EXPECT_EQ(grid.at(want.further_out.row, want.further_out.column), kNoCell);
     }
 }
 
@@ -339,10 +339,10 @@ TEST(TransformsBoardForm, StaysInsideTheCellsWhateverTheRangesSay) {
     EXPECT_EQ(grid.last_column(1), 17);
     EXPECT_EQ(grid.first_column(2), 1);
     EXPECT_EQ(grid.last_column(2), 17);
-    EXPECT_EQ(grid.at(2, 0), kPeg);  // column 0 is border, never part of a range
+    EXPECT_EQ(grid.at(2, 0), kNoCell);  // column 0 is border, never part of a range
     EXPECT_EQ(grid.first_column(3), 20);
     EXPECT_EQ(grid.last_column(3), 0);
-    EXPECT_EQ(grid.at(3, 0), kPeg);
+    EXPECT_EQ(grid.at(3, 0), kNoCell);
     for (int r = 0; r < kGridRows; ++r) EXPECT_EQ(grid.at(r, kHeaderColumn), 50 + r) << "row " << r;
 }
 
@@ -634,6 +634,29 @@ TEST(TransformsBounds, RangesThatAreNotTheWorkingAreaKeepWritesInsideTheCells) {
                     ASSERT_EQ(grid.at(r, c), start.at(r, c)) << "(" << r << ", " << c << ")";
                 }
         }
+}
+
+}  // namespace
+}  // namespace korvane
+
+namespace korvane {
+namespace {
+
+TEST(TransformBoardForm, NothingOutsideTheRowsCanTakeAJump) {
+    // Square catalogue boards carry stray holes beside their rows (columns 0 and 13 to 17). A
+    // board edited from one of them and taken into play must not let a peg jump out of a row.
+    for (int index : {13, 14, 15, 16, 18, 19}) {
+        BoardGrid grid;
+        load_catalogue_board(grid, index);
+        to_editor_form(grid, GridKind::Square);
+        to_board_form(grid);
+        for (int r = 1; r <= 9; ++r)
+            for (int c = 0; c <= kLastCellColumn; ++c) {
+                if (c < grid.first_column(r) || c > grid.last_column(r)) {
+                    ASSERT_EQ(grid.at(r, c), kNoCell) << "board " << index << " cell " << r << "," << c;
+                }
+            }
+    }
 }
 
 }  // namespace

@@ -96,11 +96,13 @@ void to_board_form(BoardGrid& grid) {
             any_cell = true;
             last = c;
         }
-        // The position just past the range never belongs to the board, yet the hexagonal
-        // vertical flip exchanges those of its short rows: whatever it carried there from beyond
-        // the working area is cleared rather than left to look like a cell.
-        if (old_range.first <= old_range.last && old_range.last < kLastCellColumn)
-            grid.at(r, old_range.last + 1) = kNoCell;
+        // Nothing outside the new range belongs to the board. Some catalogue boards carry stray
+        // holes beside their rows, and the hexagonal vertical flip moves values across the ends
+        // of short rows: left in place, such a hole next to a board cell would take a jump out of
+        // the row, and the peg would vanish from the board while staying in the game. The DOS
+        // editor cleared only the position just past the old range; we clear them all.
+        for (int c = 0; c <= kLastCellColumn; ++c)
+            if (c < first || c > last) grid.at(r, c) = kNoCell;
         grid.at(r, kFirstColumnSlot) = static_cast<std::int16_t>(first);
         grid.at(r, kLastColumnSlot) = static_cast<std::int16_t>(last);
     }
