@@ -1,9 +1,6 @@
 #include "app/play.h"
 #include "board/preferences.h"
-#if __has_include("board/solver.h")
 #include "board/solver.h"
-#define KORVANE_HAVE_SOLVER 1
-#endif
 #include "display/board_renderer.h"
 #include "display/screen.h"
 #include "input/mymo.h"
@@ -11,7 +8,6 @@
 
 namespace korvane {
 
-#ifdef KORVANE_HAVE_SOLVER
 void search_solution() {
     if (board.peg_count == 1) return;
     const bool from_head = play.right_button_used != 0;
@@ -48,8 +44,5 @@ void search_solution() {
         break;
     }
 }
-#else
-void search_solution() {}  // TEMPORARY until the solver lands
-#endif
 
 }  // namespace korvane
