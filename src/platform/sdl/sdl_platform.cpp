@@ -38,6 +38,10 @@ constexpr auto kPresentInterval = std::chrono::microseconds(16'667);
 // then sleep until something happens.
 constexpr auto kIdleAfter = std::chrono::milliseconds(100);
 constexpr int kIdleWaitMilliseconds = 8;
+// After a longer quiet spell the wait grows: any key, click or window event still ends it at
+// once, so nothing answers later, and an idle screen costs next to nothing.
+constexpr auto kDeepIdleAfter = std::chrono::seconds(1);
+constexpr int kDeepIdleWaitMilliseconds = 40;
 constexpr int kLongestSleepSlice = 10;
 
 constexpr int kAudioRate = 44100;
@@ -206,7 +210,8 @@ public:
         if (keys_.empty()) {
             const auto now = Clock::now();
             if (now - last_change_ >= kIdleAfter && !frame_dirty_) {
-                wait_for_events(kIdleWaitMilliseconds);
+                wait_for_events(now - last_change_ >= kDeepIdleAfter ? kDeepIdleWaitMilliseconds
+                                                                     : kIdleWaitMilliseconds);
             } else if (now - last_pump_ >= kPumpInterval) {
                 pump();
             }
