@@ -17,10 +17,6 @@ namespace korvane {
 
 namespace {
 
-int floor_div(int a, int b) {
-    const int q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
 
 int thumbnail_x(int k) { return (k - 1) / 4 * 100 + 75; }
 int thumbnail_y(int k) { return (k - 1) % 4 * 80 + 60; }

@@ -12,10 +12,6 @@ CellMarks cell_marks;
 
 namespace {
 
-int floor_div(int a, int b) {
-    const int q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
 
 }  // namespace
 

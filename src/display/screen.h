@@ -37,6 +37,13 @@ extern platform::Platform* machine;
 // the way "Exit" does on the screen in front.
 struct WindowClosed {};
 
+// Integer division rounding towards minus infinity, as the pixel-to-cell and hit-band formulas
+// need for points above or left of their origin.
+constexpr int floor_div(int a, int b) {
+    const int q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
 std::uint8_t pixel_at(int x, int y);  // 0 outside the screen
 void set_pixel(int x, int y, int colour);
 

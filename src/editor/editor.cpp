@@ -200,11 +200,7 @@ void editor_shortcut(std::string& key, int& menu, int& item) {
 }
 
 int offer_board_save_first() {
-    mouse_hide();
-    save_rect(170, 174, 470, 290, background_buffer.image);
-    const int answer = ask_save_first();
-    mouse_hide();
-    put_image(170, 174, background_buffer.image, PutMode::Pset);
+    const int answer = ask_save_first_over_screen();
     if (answer == SaveYes) {
         app.chosen_file_name = app.current_file_name;
         save_board_file();

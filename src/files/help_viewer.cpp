@@ -20,10 +20,6 @@ namespace {
 constexpr std::string_view kFileError = "KORVANE.HLX file error.";
 constexpr int kIndexChoiceLeave = 0;
 
-int floor_div(int a, int b) {
-    const int q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
 
 void frame_whole_screen() { draw_raised_frame(1, 1, 638, 478); }
 

@@ -94,10 +94,6 @@ constexpr int kBarRight = 470;
 
 bool in_bar(int x, int y) { return y > kBarTop && y < kBarBottom && x > kBarLeft && x < kBarRight; }
 
-int floor_div(int a, int b) {
-    const int q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
 
 bool is_separator(int m, int i) { return menu_table.item_text[m][i] == "-"; }
 

@@ -70,4 +70,13 @@ int ask_save_first() {
     }
 }
 
+int ask_save_first_over_screen() {
+    mouse_hide();
+    save_rect(170, 174, 470, 290, background_buffer.image);
+    const int answer = ask_save_first();
+    mouse_hide();
+    put_image(170, 174, background_buffer.image, PutMode::Pset);
+    return answer;
+}
+
 }  // namespace korvane

@@ -14,5 +14,8 @@ enum SaveAnswer : int { SaveYes = 1, SaveCancel = 2, SaveNo = 3 };
 // Asks "Save before proceding?". The caller saves (170, 174)-(470, 290) into the background
 // buffer before and puts it back after.
 int ask_save_first();
+// ask_save_first with the screen under it saved before and put back after, as every caller
+// wants it.
+int ask_save_first_over_screen();
 
 }  // namespace korvane
