@@ -1,0 +1,30 @@
+// The browser as the machine: the frame on a <canvas>, keys and mouse from the page's events,
+// tones through WebAudio, and the game folder kept in the browser's IndexedDB. Built with
+// Emscripten and ASYNCIFY: the game's polling loops stay polling loops and the poll calls hand
+// the browser its turn now and then (emscripten_sleep), so the page keeps painting and taking
+// input while the game runs.
+#pragma once
+
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace korvane::platform {
+
+// Where the browser keeps the game's files: IndexedDB is mounted here, and the game folder and
+// the working directory (boards saved from the editor) live below it.
+inline constexpr const char* kWebFilesRoot = "/korvane";
+inline constexpr const char* kWebGameFolder = "/korvane/halverne/korvane";
+inline constexpr const char* kWebWorkingDirectory = "/korvane/boards";
+// The data files packaged with the page.
+inline constexpr const char* kWebDataDir = "/data";
+
+// Mounts IndexedDB at kWebFilesRoot and waits until the files kept there are back, then makes
+// the folders below it. From then on every change to the files is written back to IndexedDB
+// shortly after it happens.
+void mount_web_files();
+
+// Attaches to the page's canvas (id "korvane") and starts taking its events.
+std::unique_ptr<Platform> make_web_platform();
+
+}  // namespace korvane::platform

@@ -1,0 +1,239 @@
+// Plays Korvane in headless Chromium: the welcome screen, a board started with a click, a move
+// with clicks and one with the keyboard pointer, a menu, then a game saved, the page reloaded
+// and the game opened again. Everything is checked on the canvas's own pixels.
+//
+//   node tests/web/browser_test.mjs [SITE_FOLDER]   (default: build-web/site)
+import { chromium } from 'playwright-core';
+import { execFileSync, spawn } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+import path from 'node:path';
+import net from 'node:net';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const site = path.resolve(process.argv[2] || path.join(here, '..', '..', 'build-web', 'site'));
+
+let failures = 0;
+function check(condition, what) {
+    if (condition) {
+        console.log(`ok   ${what}`);
+    } else {
+        console.log(`FAIL ${what}`);
+        failures++;
+    }
+}
+function require_(condition, what) {
+    check(condition, what);
+    if (!condition) throw new Error(`cannot go on after: ${what}`);
+}
+
+async function free_port() {
+    return new Promise((resolve, reject) => {
+        const server = net.createServer();
+        server.listen(0, '127.0.0.1', () => {
+            const { port } = server.address();
+            server.close(() => resolve(port));
+        });
+        server.on('error', reject);
+    });
+}
+
+async function serve(folder) {
+    const port = await free_port();
+    const server = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', String(port), '-d', folder],
+                         { stdio: 'ignore' });
+    const url = `http://127.0.0.1:${port}/`;
+    for (let i = 0; i < 100; i++) {
+        try {
+            const response = await fetch(url);
+            if (response.ok) return { server, url };
+        } catch (e) { /* not up yet */ }
+        await new Promise((r) => setTimeout(r, 100));
+    }
+    server.kill();
+    throw new Error('the web server did not start');
+}
+
+// The hexagonal lattice as the board renderer lays it out: the top-left of a cell's image.
+const hex_cell = (row, column) => ({ x: 36 * column - 18 * row + 56, y: 32 * row + 65 });
+// Board 2 of the catalogue, the 15-hole triangle, and its start position (the hole at 5,9).
+const triangle = [];
+for (let row = 3; row <= 7; row++) for (let column = 8; column <= row + 5; column++) triangle.push([row, column]);
+
+// Screen coordinates of the game (640 x 480) to the page's, wherever the canvas sits.
+async function page_point(page, x, y) {
+    const box = await page.locator('#korvane').boundingBox();
+    return { x: box.x + (x + 0.5) * box.width / 640, y: box.y + (y + 0.5) * box.height / 480 };
+}
+async function click(page, x, y, button = 'left') {
+    const p = await page_point(page, x, y);
+    await page.mouse.click(p.x, p.y, { button });
+}
+
+// The canvas as it shows now: an array of 0xRRGGBB per pixel.
+async function screen(page) {
+    const data = await page.evaluate(() => {
+        const canvas = document.getElementById('korvane');
+        const rgba = canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
+        const out = new Array(640 * 480);
+        for (let i = 0; i < out.length; i++) out[i] = (rgba[4 * i] << 16) | (rgba[4 * i + 1] << 8) | rgba[4 * i + 2];
+        return out;
+    });
+    return { at: (x, y) => data[y * 640 + x], data };
+}
+function block(shot, x, y, w, h) {
+    const out = [];
+    for (let j = 0; j < h; j++) for (let i = 0; i < w; i++) out.push(shot.at(x + i, y + j));
+    return out.join(',');
+}
+function same_region(a, b, x0, y0, x1, y1) {
+    for (let y = y0; y <= y1; y++) for (let x = x0; x <= x1; x++) if (a.at(x, y) !== b.at(x, y)) return false;
+    return true;
+}
+
+// Waits until the canvas stops changing (the game draws in steps; keys take a few frames).
+async function settle(page, quiet_ms = 400, longest_ms = 8000) {
+    const started = Date.now();
+    let last = await page.evaluate(() => Module.korvane && Module.korvane.frames);
+    let still_since = Date.now();
+    while (Date.now() - started < longest_ms) {
+        await page.waitForTimeout(50);
+        const now = await page.evaluate(() => Module.korvane && Module.korvane.frames);
+        if (now !== last) { last = now; still_since = Date.now(); }
+        else if (Date.now() - still_since >= quiet_ms) return;
+    }
+}
+async function keys(page, ...names) {
+    for (const name of names) {
+        await page.keyboard.press(name);
+        await settle(page, 150);
+    }
+    await settle(page);
+}
+
+// Each cell of the triangle read as a peg ("o"), a hole (".") or neither ("?"), by comparing
+// the top-left quarter of its image with that of a peg and of a hole of the start position.
+function position(shot, reference) {
+    return triangle.map(([r, c]) => {
+        const p = hex_cell(r, c);
+        const b = block(shot, p.x + 2, p.y + 2, 12, 12);
+        return b === reference.peg ? 'o' : b === reference.hole ? '.' : '?';
+    }).join('');
+}
+function expected(holes) {
+    return triangle.map(([r, c]) => (holes.some(([hr, hc]) => hr === r && hc === c) ? '.' : 'o')).join('');
+}
+
+async function open_page(browser_context, url) {
+    const page = await browser_context.newPage();
+    page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
+    await page.goto(url);
+    await page.waitForFunction(() => window.Module && Module.korvane && Module.korvane.frames > 0, null,
+                               { timeout: 15000 });
+    await settle(page);
+    return page;
+}
+
+async function main() {
+    const chromium_path = execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'])
+        .toString().trim();
+    const { server, url } = await serve(site);
+    const browser = await chromium.launch({ executablePath: chromium_path, headless: true });
+    try {
+        const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+        let page = await open_page(context, url);
+
+        // The canvas is scaled by a whole number and drawn without smoothing.
+        const box = await page.locator('#korvane').boundingBox();
+        check(box.width === 1280 && box.height === 960, `canvas scaled 2x to fit 1400x1000 (${box.width}x${box.height})`);
+        check(await page.evaluate(() => getComputedStyle(document.getElementById('korvane')).imageRendering) === 'pixelated',
+              'canvas pixels are not smoothed');
+
+        const welcome = await screen(page);
+        check(welcome.at(0, 0) === 0 && welcome.at(639, 479) === 0, 'welcome screen: black corners');
+        const lit = welcome.data.filter((v) => v !== 0).length;
+        check(lit > 10000, `welcome screen: a picture is shown (${lit} pixels lit)`);
+
+        // Any key passes the welcome screen; the title shows the catalogue, board 1 boxed.
+        await keys(page, 'Space');
+        const title = await screen(page);
+        const frame_colour = title.at(0, 0);
+        check(frame_colour !== 0, 'title screen: the outer frame is drawn');
+        check(title.at(74, 57) === frame_colour && title.at(154, 117) === frame_colour,
+              'title screen: board 1 is boxed');
+        check(title.at(74, 137) !== frame_colour, 'title screen: board 2 is not boxed');
+
+        // A click on the second thumbnail starts the triangle.
+        await click(page, 110, 165);
+        await settle(page);
+        let shot = await screen(page);
+        const hole = hex_cell(5, 9);
+        const peg = hex_cell(7, 9);
+        const reference = {
+            hole: block(shot, hole.x + 2, hole.y + 2, 12, 12),
+            peg: block(shot, peg.x + 2, peg.y + 2, 12, 12),
+        };
+        require_(reference.hole !== reference.peg, 'play screen: a peg and a hole look different');
+        check(position(shot, reference) === expected([[5, 9]]), 'play screen: the triangle in its start position');
+
+        // A move with the mouse: 7,9 over 6,9 into 5,9.
+        for (const [r, c] of [[7, 9], [5, 9]]) {
+            const p = hex_cell(r, c);
+            await click(page, p.x + 16, p.y + 16);
+            await settle(page, 200);
+        }
+        await settle(page);
+        shot = await screen(page);
+        const after_click_move = position(shot, reference);
+        check(after_click_move === expected([[7, 9], [6, 9]]), `a move with clicks (${after_click_move})`);
+
+        // A menu with Alt+K opens over the screen and Esc puts the screen back as it was.
+        const before_menu = shot;
+        await keys(page, 'Alt+k');
+        const menu = await screen(page);
+        check(!same_region(before_menu, menu, 0, 60, 639, 300), 'Alt+K opens a menu');
+        await keys(page, 'Escape');
+        check(same_region(before_menu, await screen(page), 0, 0, 639, 479), 'Esc closes the menu and restores the screen');
+
+        // Options > Keyboard, then 6,11 over 6,10 into 6,9 with the keyboard pointer, which
+        // starts on cell 5,9.
+        await keys(page, 'Alt+o', 'k');
+        await keys(page, 'PageDown', 'ArrowRight', 'Space', 'ArrowLeft', 'ArrowLeft', 'Enter');
+        await keys(page, 'Alt+o', 'm');
+        shot = await screen(page);
+        const after_key_move = position(shot, reference);
+        const after_two = expected([[7, 9], [6, 11], [6, 10]]);
+        check(after_key_move === after_two, `a move with the keyboard pointer (${after_key_move})`);
+
+        // Game > Save As..., a name, Enter; then wait for the files to reach IndexedDB.
+        await keys(page, 'Alt+k', 'a');
+        await page.keyboard.type('WEBTEST');
+        await keys(page, 'Enter');
+        await page.waitForFunction(() => Module.korvane.files_kept() && Module.korvane.syncs_done > 0, null,
+                                   { timeout: 10000 });
+        check(true, 'the saved game was written back to IndexedDB');
+        const saved_screen = await screen(page);
+
+        // A new page load starts the program afresh; the title screen opens the game again.
+        await page.close();
+        page = await open_page(context, url);
+        await keys(page, 'Space');
+        await keys(page, 'o');
+        await page.keyboard.type('WEBTEST');
+        await keys(page, 'Enter');
+        shot = await screen(page);
+        const reopened = position(shot, reference);
+        check(reopened === after_two, `the saved game opens after a reload (${reopened})`);
+        check(same_region(saved_screen, shot, 40, 100, 520, 400), 'the reopened board looks as it did when saved');
+    } finally {
+        await browser.close();
+        server.kill();
+    }
+}
+
+main().then(() => {
+    if (failures) console.log(`${failures} check(s) failed`);
+    process.exit(failures ? 1 : 0);
+}, (error) => {
+    console.log(`FAIL ${error.message}`);
+    process.exit(1);
+});
