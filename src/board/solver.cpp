@@ -2,16 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace korvane {
 
@@ -62,7 +57,13 @@ struct Bits {
     }
     int count() const {
         int n = 0;
-        for (const std::uint64_t x : w) n += std::popcount(x);
+        for (std::uint64_t x : w) {
+            // The machine's own instruction is not there on every target.
+            x -= (x >> 1) & 0x5555555555555555ull;
+            x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+            x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+            n += static_cast<int>((x * 0x0101010101010101ull) >> 56);
+        }
         return n;
     }
     Bits operator&(const Bits& o) const {
@@ -159,6 +160,9 @@ struct Layout {
     std::vector<std::array<std::uint8_t, kMaxIndex>> symmetries;
     // No sequence of jumps can take the start down to one peg, whatever the order of the list.
     bool start_hopeless = false;
+    // The cells that may hold the last peg, and each cell's worth for reaching each of them.
+    std::vector<int> last_cells;
+    std::vector<std::int64_t> worth;
 
     int bit_of(Cell c) const {
         const int r = c.row - first_row;
@@ -291,14 +295,45 @@ void check_position_class(Layout& layout) {
     }
     std::vector<bool> start(labellings.size(), false);
     for (std::size_t j = 0; j < labellings.size(); ++j) start[j] = (labellings[j] & layout.pegs).count() % 2 == 1;
-    // A single peg on cell x sums to the labels of x.
+    // A single peg on cell x sums to the labels of x: only such cells can hold the last peg.
+    layout.last_cells.clear();
     for (int x = 0; x < n; ++x) {
         if (!layout.is_cell[x]) continue;
         bool same = true;
         for (std::size_t j = 0; j < labellings.size() && same; ++j) same = labellings[j].test(x) == start[j];
-        if (same) return;
+        if (same) layout.last_cells.push_back(x);
     }
-    layout.start_hopeless = true;
+    layout.start_hopeless = layout.last_cells.empty();
+}
+
+// A peg's worth for reaching cell x is g^d, d its distance from x and g = 0.618... the golden
+// section, so that g^(d + 2) + g^(d + 1) = g^d: no jump raises the pegs' total worth (the
+// distance is a norm of the lattice whose unit steps are the jump directions, so along a line it
+// changes by at most one per step and never rises, or stays, and then falls). A position whose pegs are
+// worth less than 1 for every cell that may hold the last peg can never be brought down to one
+// peg. The worths are kept as whole multiples of 2^-40, rounded down, so that sums taken and
+// given back stay exact; the rounding is allowed for by a margin.
+constexpr std::int64_t kWholeWorth = std::int64_t{1} << 40;
+constexpr std::int64_t kRoundingMargin = 256;  // more than one unit per cell
+
+void weigh_cells(Layout& layout, GridKind kind) {
+    const std::size_t targets = layout.last_cells.size();
+    layout.worth.assign(static_cast<std::size_t>(layout.bits) * targets, 0);
+    const double g = (std::sqrt(5.0) - 1.0) / 2.0;
+    for (int y = 0; y < layout.bits; ++y) {
+        if (!layout.is_cell[y]) continue;
+        for (std::size_t j = 0; j < targets; ++j) {
+            const Cell a = layout.cell[y];
+            const Cell b = layout.cell[layout.last_cells[j]];
+            const int dr = a.row - b.row;
+            const int dc = a.column - b.column;
+            int distance = std::abs(dr) + std::abs(dc);                               // square
+            if (layout.directions == 8) distance = std::max(std::abs(dr), std::abs(dc));  // with diagonals
+            if (kind == GridKind::Hex) distance = std::max({std::abs(dr), std::abs(dc), std::abs(dr - dc)});
+            layout.worth[static_cast<std::size_t>(y) * targets + j] =
+                static_cast<std::int64_t>(std::floor(std::pow(g, distance) * static_cast<double>(kWholeWorth)));
+        }
+    }
 }
 
 // Returns false for a peg list that is not the list of the board's pegs.
@@ -398,7 +433,10 @@ bool build_layout(const BoardState& state, bool diagonal_move, Layout& layout) {
 
     find_symmetries(layout);
     layout.counted = state.peg_count == layout.list_length;
-    if (layout.counted) check_position_class(layout);
+    if (layout.counted) {
+        check_position_class(layout);
+        weigh_cells(layout, state.grid_kind);
+    }
     return true;
 }
 
@@ -411,49 +449,49 @@ class DeadTable {
 public:
     static constexpr int kBucketWords = 8;  // one cache line
     static constexpr int kPerBucket = kBucketWords / W;
+    static constexpr std::size_t kBucketBytes = kBucketWords * sizeof(std::uint64_t);
+    static constexpr std::size_t kRecent = std::size_t{1} << 15;
 
-    // Gives up quietly (and the search goes on without it) when the memory is not there.
+    // Takes at most `bytes`. Gives up quietly (and the search goes on without the table) when the
+    // memory is not there.
     void allocate(std::size_t bytes) {
-        constexpr std::size_t kBucketBytes = kBucketWords * sizeof(std::uint64_t);
-        if (bytes < kBucketBytes) return;
-        std::size_t buckets = 1;
-        while ((buckets * 2) * kBucketBytes <= bytes) buckets *= 2;
-        const std::size_t size = buckets * kBucketBytes + 64;
+        // The most recently proved positions also go into a table small enough to stay in the
+        // cache: a good share of the positions met again were proved not long before.
+        const std::size_t recent = 16 * kRecent * sizeof(Bits<W>) <= bytes ? kRecent : 0;
+        buckets_ = std::min<std::size_t>((bytes - recent * sizeof(Bits<W>)) / kBucketBytes, 0xFFFFFFFFu);
+        if (buckets_ == 0) return;
+        const std::size_t size = buckets_ * kBucketBytes + 64;
         // Zeroed pages straight from the system: nothing is touched before it is used.
         raw_.reset(static_cast<std::uint64_t*>(std::calloc(size, 1)));
         if (!raw_) return;
         const auto address = reinterpret_cast<std::uintptr_t>(raw_.get());
         slots_ = reinterpret_cast<std::uint64_t*>((address + 63) & ~std::uintptr_t{63});
-#if defined(MADV_HUGEPAGE)
-        // Every probe lands somewhere new; large pages spare most of the address translation misses.
-        constexpr std::uintptr_t kPage = 4096;
-        const std::uintptr_t from = (address + kPage - 1) & ~(kPage - 1);
-        const std::uintptr_t until = (address + size) & ~(kPage - 1);
-        if (until > from) madvise(reinterpret_cast<void*>(from), until - from, MADV_HUGEPAGE);
-#endif
-        mask_ = buckets - 1;
-        bytes_ = size;
+        recent_.assign(recent, Bits<W>{});
+        bytes_ = size + recent * sizeof(Bits<W>);
     }
     bool ready() const { return slots_ != nullptr; }
     std::size_t bytes() const { return bytes_; }
 
-    const std::uint64_t* bucket(const Bits<W>& key) const { return slots_ + (key.hash() & mask_) * kBucketWords; }
     void prefetch(const Bits<W>& key) const {
 #if defined(__GNUC__) || defined(__clang__)
-        __builtin_prefetch(bucket(key));
+        __builtin_prefetch(bucket(key.hash()));
 #else
         (void)key;
 #endif
     }
-
     bool contains(const Bits<W>& key) const {
-        const std::uint64_t* b = bucket(key);
+        const std::uint64_t h = key.hash();
+        if (!recent_.empty() && recent_[h & (kRecent - 1)] == key) return true;
+        const std::uint64_t* b = bucket(h);
         for (int e = 0; e < kPerBucket; ++e)
             if (std::memcmp(b + e * W, key.w.data(), sizeof(key.w)) == 0) return true;
         return false;
     }
+    // A full bucket gives up its position of fewest pegs, the cheapest to prove again.
     void insert(const Bits<W>& key) {
-        std::uint64_t* b = slots_ + (key.hash() & mask_) * kBucketWords;
+        const std::uint64_t h = key.hash();
+        if (!recent_.empty()) recent_[h & (kRecent - 1)] = key;
+        std::uint64_t* b = bucket(h);
         int victim = 0;
         int fewest = 1 << 30;
         for (int e = 0; e < kPerBucket; ++e) {
@@ -470,12 +508,16 @@ public:
     }
 
 private:
+    // The hash's high half picks the bucket, its low half the recent slot.
+    std::uint64_t* bucket(std::uint64_t h) const { return slots_ + ((h >> 32) * buckets_ >> 32) * kBucketWords; }
+
     struct Free {
         void operator()(std::uint64_t* p) const { std::free(p); }
     };
     std::unique_ptr<std::uint64_t, Free> raw_;
     std::uint64_t* slots_ = nullptr;
-    std::size_t mask_ = 0;
+    std::size_t buckets_ = 0;
+    std::vector<Bits<W>> recent_;
     std::size_t bytes_ = 0;
 };
 
@@ -484,7 +526,7 @@ private:
 
 using MoveId = std::uint16_t;  // cell * 8 + direction
 
-enum class Step7 { Running, Found, NotFound, Stopped };
+enum class LoopEnd { Running, Found, NotFound, Stopped };
 
 template <int W>
 class Search {
@@ -511,78 +553,87 @@ public:
     SearchOutcome run(SearchStats& stats) {
         const int start_pegs = peg_count_;
         int d = 0;
-        Step7 step = advance_plainly(d, options_.exact_moves);
-        if (step == Step7::Running) {
+        LoopEnd step = advance_plainly(d, options_.exact_moves);
+        if (step == LoopEnd::Running) {
             if (layout_.counted && layout_.start_hopeless) {
                 while (d > 0) undo(--d);
-                step = Step7::NotFound;
+                step = LoopEnd::NotFound;
             } else {
                 if (layout_.counted) table_.allocate(options_.dead_table_bytes);
                 if (table_.ready()) {
                     start_keeping_keys();
                     step = advance_skipping(d);
                 } else {
-                    step = advance_plainly(d, ~std::uint64_t{0});
+                    step = advance_plainly(d, ~std::uint64_t{0}, true);
                 }
             }
         }
-        if (step == Step7::Found) take_back_into_redo_stack(start_pegs);
+        if (step == LoopEnd::Found) take_back_into_redo_stack(start_pegs);
         write_back();
         stats.moves_made = moves_;
         stats.positions_skipped = skipped_;
         stats.table_bytes = table_.bytes();
         stats.symmetries = static_cast<int>(layout_.symmetries.size());
         switch (step) {
-        case Step7::Found: return SearchOutcome::Found;
-        case Step7::Stopped: return SearchOutcome::Stopped;
+        case LoopEnd::Found: return SearchOutcome::Found;
+        case LoopEnd::Stopped: return SearchOutcome::Stopped;
         default: return SearchOutcome::NotFound;
         }
     }
 
 private:
-    // The main loop, from the stop check on, until the search ends or, without skipping, the
-    // given number of moves has been made (Running: at the top of the loop).
-    // The plain search, from the stop check at the top of its loop, until it ends or `budget`
-    // moves have been made (Running: back at the top of the loop).
-    Step7 advance_plainly(int& d, std::uint64_t budget) {
-        for (;;) {
-            if (moves_ >= budget) return Step7::Running;
-            if (hooks_.stop_requested && hooks_.stop_requested()) {
-                while (d > 0) undo(--d);
-                return Step7::Stopped;
-            }
-            MoveId* list = candidates_at(d);
-            const int count = generate(list);
-            count_[d] = count;
-            if (count > 0) {
-                tried_[d] = 0;
-            } else {
-                for (;;) {
-                    if (--d < 0) return Step7::NotFound;
-                    undo(d);
-                    if (++tried_[d] < count_[d]) break;
+    // The plain search, from the stop check at the top of its loop, until it ends or it is about
+    // to make one move more than `budget` (Running: candidate tried_[d] of depth d is next).
+    LoopEnd advance_plainly(int& d, std::uint64_t budget, bool chosen = false) {
+        for (;; chosen = false) {
+            if (!chosen) {
+                if (hooks_.stop_requested && hooks_.stop_requested()) {
+                    while (d > 0) undo(--d);
+                    return LoopEnd::Stopped;
                 }
-                if (d == 3 && hooks_.progress) report_progress();
-                list = candidates_at(d);
+                const int count = generate(candidates_at(d));
+                count_[d] = count;
+                if (count > 0) {
+                    tried_[d] = 0;
+                } else {
+                    for (;;) {
+                        if (--d < 0) return LoopEnd::NotFound;
+                        undo(d);
+                        if (++tried_[d] < count_[d]) break;
+                    }
+                    if (d == 3 && hooks_.progress) report_progress();
+                }
             }
-            make(d, list[tried_[d]]);
-            if (peg_count_ == 1) return Step7::Found;
+            if (moves_ >= budget) return LoopEnd::Running;
+            make(d, candidates_at(d)[tried_[d]]);
+            if (peg_count_ == 1) return LoopEnd::Found;
             ++d;
         }
     }
 
     // The same loop, but a candidate whose position is known to be unsolvable is passed over
     // without being made, and a position all of whose candidates have failed is remembered as
-    // unsolvable. The table is looked up for all the candidates of a position at once, so that
-    // the memory fetches overlap.
-    Step7 advance_skipping(int& d) {
-        for (;;) {
+    // unsolvable. The table entries of all the candidates of a position are fetched at once, so
+    // that the memory fetches overlap. It starts where the plain loop left off, with the next
+    // move chosen.
+    LoopEnd advance_skipping(int& d) {
+        for (bool chosen = true;; chosen = false) {
+            if (chosen) {
+                make_keeping_keys(d, candidates_at(d)[tried_[d]]);
+                if (peg_count_ == 1) return LoopEnd::Found;
+                ++d;
+            }
             if (hooks_.stop_requested && hooks_.stop_requested()) {
                 while (d > 0) undo<true>(--d);
-                return Step7::Stopped;
+                return LoopEnd::Stopped;
             }
             MoveId* list = candidates_at(d);
-            const int count = generate(list);
+            int count = 0;
+            if (worthless()) {
+                ++skipped_;
+            } else {
+                count = generate(list);
+            }
             count_[d] = count;
             tried_[d] = 0;
             const bool probe = peg_count_ - 1 >= kFewestPegsInTable;
@@ -598,16 +649,15 @@ private:
                 }
                 // Every candidate has failed: so has this position.
                 if (count_[d] > 0 && peg_count_ >= kFewestPegsInTable) table_.insert(canonical());
-                if (--d < 0) return Step7::NotFound;
+                if (--d < 0) return LoopEnd::NotFound;
                 undo<true>(d);
                 ++tried_[d];
                 retreated = true;
                 list = candidates_at(d);
             }
             if (retreated && d == 3 && hooks_.progress) report_progress();
-            make(d, list[tried_[d]]);
-            flip_images(list[tried_[d]]);
-            if (peg_count_ == 1) return Step7::Found;
+            make_keeping_keys(d, list[tried_[d]]);
+            if (peg_count_ == 1) return LoopEnd::Found;
             ++d;
         }
     }
@@ -704,11 +754,19 @@ private:
         pegs_.flip(t);
         remove(t);
         ++peg_count_;
-        if constexpr (kKeys) flip_images(m);
+        if constexpr (kKeys) {
+            flip_images(m);
+            add_worth(f, +1);
+            add_worth(o, +1);
+            add_worth(t, -1);
+        }
     }
 
     // The mirror images of the position, kept up to date only while positions are skipped.
     void start_keeping_keys() {
+        worth_.assign(layout_.last_cells.size(), 0);
+        for (int c = 0; c < layout_.bits; ++c)
+            if (pegs_.test(c)) add_worth(c, +1);
         images_ = static_cast<int>(layout_.symmetries.size()) - 1;
         if constexpr (W == 1)
             for (std::size_t s = 0; s < layout_.symmetries.size(); ++s)
@@ -719,6 +777,24 @@ private:
             for (int b = 0; b < layout_.bits; ++b)
                 if (pegs_.test(b)) image_[s].flip(layout_.symmetries[static_cast<std::size_t>(s) + 1][b]);
         }
+    }
+    void add_worth(int cell, int sign) {
+        const std::size_t targets = layout_.last_cells.size();
+        const std::int64_t* w = &layout_.worth[static_cast<std::size_t>(cell) * targets];
+        for (std::size_t j = 0; j < targets; ++j) worth_[j] += sign * w[j];
+    }
+    void make_keeping_keys(int d, MoveId m) {
+        make(d, m);
+        flip_images(m);
+        add_worth(m >> 3, -1);
+        add_worth(layout_.over[m], -1);
+        add_worth(layout_.to[m], +1);
+    }
+    // Too little worth left for every cell that may hold the last peg.
+    bool worthless() const {
+        for (const std::int64_t w : worth_)
+            if (w >= kWholeWorth - kRoundingMargin) return false;
+        return !worth_.empty();
     }
     void flip_images(MoveId m) {
         const int f = m >> 3;
@@ -843,6 +919,7 @@ private:
     static constexpr int kMostImages = 11;  // the hexagonal lattice has 12 symmetries
     int images_ = 0;
     std::array<Bits<W>, kMostImages> image_{};
+    std::vector<std::int64_t> worth_;  // the pegs' worth for each cell that may hold the last peg
     // For boards of up to 64 cells: the bit of each cell's image under each symmetry.
     std::array<std::array<std::uint64_t, (W == 1 ? kMaxIndex : 1)>, kMostImages + 1> single_word_bit_{};
     DeadTable<W> table_;

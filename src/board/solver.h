@@ -7,13 +7,15 @@
 // move taken back changes the order of the list, so the first solution found depends on the
 // whole path the search takes.
 //
-// For its first `exact_moves` moves the search is the plain one and skips nothing; a search that
-// ends within that budget gives exactly the plain search's result, down to the final order of
-// the peg list. After that it keeps the same order of trying moves but skips positions it has
-// proved unsolvable: positions it has already searched to the end (and their mirror images on a
-// symmetric board), and, when the start itself belongs to a class of positions from which no
-// single peg can ever be reached, all of them. Whether a solution is found never changes; which
-// one may.
+// For its first `exact_moves` moves the search is the plain one and skips nothing, so whenever the
+// plain search ends within that many moves the result is exactly the plain search's, down to the
+// final order of the peg list and the progress reports. Before making one move more it starts
+// skipping what it has proved unsolvable, and keeps the same order of trying the rest: it gives
+// up at once when the start lies in a position class that no single peg belongs to (no jump ever
+// changes a position's class), and from then on passes over every move into a position it has
+// already searched to the end without success, or into a mirror image of one on a symmetric
+// board. Whether a solution is found never changes; which one, and the final order of the peg
+// list, may.
 #pragma once
 
 #include <cstddef>
@@ -34,11 +36,12 @@ struct SearchOptions {
     bool from_head = false;  // true (chosen with the right button): pegs are tried from the head
                              // of the list forward; false: from the tail backward
     bool diagonal_move = false;  // the preference; no effect on hexagonal boards
-    // Moves made exactly as the plain search before any position may be skipped. 0 skips from
-    // the start.
+    // Moves made exactly as the plain search before anything may be skipped. 0 skips from the
+    // start.
     std::uint64_t exact_moves = 5'000'000;
-    // The most memory the table of unsolvable positions may take. It is allocated once, and only
-    // when a search runs long enough to need it; 0 goes without it.
+    // The most memory the table of unsolvable positions may take. It is allocated once per
+    // search, and only when the search outlasts exact_moves; 0 goes without it, and then only
+    // the position class is used.
     std::size_t dead_table_bytes = std::size_t{32} << 20;
 };
 
@@ -53,8 +56,8 @@ struct SearchHooks {
 
 // What one search did, for the benchmarks and the tests.
 struct SearchStats {
-    std::uint64_t moves_made = 0;        // search moves made, not counting those taken back
-    std::uint64_t positions_skipped = 0; // positions entered and found already proved unsolvable
+    std::uint64_t moves_made = 0;        // search moves made (every one of them)
+    std::uint64_t positions_skipped = 0; // moves passed over into positions proved unsolvable
     std::size_t table_bytes = 0;         // memory taken by the table of unsolvable positions
     int symmetries = 0;                  // board symmetries used, the identity included
 };
@@ -64,8 +67,9 @@ struct SearchStats {
 // undo_count end as they were and the peg list holds the same pegs, in a new order; the undo
 // records above undo_count hold the search's last moves, as the game's own stack would.
 //
-// A position whose peg list is not a proper list (a loop, a cell off the table, a cell twice)
-// gives NotFound at once without any change.
+// A peg list that is not the list of the board's pegs (a peg left out, a listed cell without a
+// peg, a loop, a cell off the board, backward links that do not mirror the forward ones) gives
+// NotFound at once without any change: the game never builds one.
 SearchOutcome search_solution_on_board(BoardState& state, const SearchOptions& options,
                                        const SearchHooks& hooks, SearchStats* stats = nullptr);
 

@@ -65,7 +65,11 @@ void reverse_jump() {
 
 void edit_cell(int x, int y) {
     const Cell cell = cell_at(board.grid_kind, x, y);
-    if (cell.row < 1 || cell.row > 9 || cell.column < 1 || cell.column > kLastCellColumn) return;
+    if (cell.row < 1 || cell.row > 9) return;
+    // Only the working area is edited: a board may carry holes outside it (catalogue board 13
+    // has some right of it), which belong to no row and are not drawn in the editor's frame.
+    const ColumnRange range = working_range(board.grid_kind, cell.row);
+    if (cell.column < range.first || cell.column > range.last) return;
     std::int16_t& v = board.grid.at(cell.row, cell.column);
     if (v == kNoCell) return;
     if (play.right_button_used == 0) {
