@@ -262,3 +262,26 @@ TEST(Commands, SingleHoleAndRandomStartNewGames) {
 
 }  // namespace
 }  // namespace korvane
+
+namespace korvane {
+namespace {
+
+TEST(Commands, ChangingTheDiagonalPreferenceLeavesNoMoveBehindItsMarks) {
+    // On the cross after one move, (3, 7) can jump diagonally over (4, 6) into (5, 5). Select it
+    // with diagonal moves on, switch them off, click it (off and on again, whichever it is) and
+    // click the old landing cell: no jump may be made there.
+    const std::string script = testing::start_board(13) + testing::click_cell(5, 5, false) +
+                               testing::click_cell(5, 7, false) + "key Alt+O p\nkey m\nkey Enter\n" +
+                               testing::click_cell(3, 7, false) + "key Alt+O p\nkey m\nkey Enter\n" +
+                               testing::click_cell(3, 7, false) + testing::click_cell(3, 7, false) +
+                               testing::click_cell(5, 5, false);
+    run_game(script);
+    EXPECT_EQ(preferences.diagonal_move, 0);
+    EXPECT_EQ(board.peg_count, 31);
+    EXPECT_EQ(board.grid.at(4, 6), kPeg);
+    EXPECT_EQ(board.grid.at(5, 5), kHole);
+    EXPECT_EQ(board.undo_count, 1);
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,4 +1,8 @@
 #include "app/play.h"
+
+#include <algorithm>
+#include <vector>
+
 #include "board/move_history.h"
 #include "board/preferences.h"
 #include "board/rules.h"
@@ -12,6 +16,15 @@ namespace korvane {
 namespace {
 
 bool diagonal() { return preferences.diagonal_move != 0; }
+
+// A marked cell is a landing cell of the selected peg only while the rules still say so: the
+// marks are what was drawn, and a change of the diagonal preference with a peg selected leaves
+// marks behind that no jump reaches. The DOS game trusted the marks and could make such a
+// "move", losing count of its pegs.
+bool is_landing_cell(Cell cell) {
+    const std::vector<Cell> targets = peg_targets(board, diagonal());
+    return std::find(targets.begin() + 1, targets.end(), cell) != targets.end();
+}
 
 void draw_cells(const MoveCells& cells) {
     for (const Cell cell : cells) draw_cell(cell);
@@ -98,7 +111,7 @@ void board_click(int x, int y) {
     } else if (cell == board.selected_cell) {
         board.selection_state = SelectionState::NoSelection;
         show_peg_targets();
-    } else if (cell_marks.at(cell) == 1) {
+    } else if (cell_marks.at(cell) == 1 && is_landing_cell(cell)) {
         board.selection_state = SelectionState::NoSelection;
         show_peg_targets();
         board.target_cell = cell;

@@ -176,7 +176,8 @@ PlayContinuation dispatch_play_command(int menu, int item) {
         return PlayContinuation::ResumeLoop;
     case 303:  // Preferences...
         mouse_hide();
-        run_preferences_dialog();
+        // Marks drawn with the old diagonal setting would no longer match the jumps.
+        if (run_preferences_dialog().diagonal_changed) drop_marks_if_any();
         play_screen.screen_drawn = false;
         return PlayContinuation::ResumeLoop;
     case 405:  // Help
