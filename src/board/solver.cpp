@@ -160,9 +160,8 @@ struct Layout {
     std::vector<std::array<std::uint8_t, kMaxIndex>> symmetries;
     // No sequence of jumps can take the start down to one peg, whatever the order of the list.
     bool start_hopeless = false;
-    // The cells that may hold the last peg, and each cell's worth for reaching each of them.
+    // The cells that may hold the last peg.
     std::vector<int> last_cells;
-    std::vector<std::int64_t> worth;
 
     int bit_of(Cell c) const {
         const int r = c.row - first_row;
@@ -306,36 +305,6 @@ void check_position_class(Layout& layout) {
     layout.start_hopeless = layout.last_cells.empty();
 }
 
-// A peg's worth for reaching cell x is g^d, d its distance from x and g = 0.618... the golden
-// section, so that g^(d + 2) + g^(d + 1) = g^d: no jump raises the pegs' total worth (the
-// distance is a norm of the lattice whose unit steps are the jump directions, so along a line it
-// changes by at most one per step and never rises, or stays, and then falls). A position whose pegs are
-// worth less than 1 for every cell that may hold the last peg can never be brought down to one
-// peg. The worths are kept as whole multiples of 2^-40, rounded down, so that sums taken and
-// given back stay exact; the rounding is allowed for by a margin.
-constexpr std::int64_t kWholeWorth = std::int64_t{1} << 40;
-constexpr std::int64_t kRoundingMargin = 256;  // more than one unit per cell
-
-void weigh_cells(Layout& layout, GridKind kind) {
-    const std::size_t targets = layout.last_cells.size();
-    layout.worth.assign(static_cast<std::size_t>(layout.bits) * targets, 0);
-    const double g = (std::sqrt(5.0) - 1.0) / 2.0;
-    for (int y = 0; y < layout.bits; ++y) {
-        if (!layout.is_cell[y]) continue;
-        for (std::size_t j = 0; j < targets; ++j) {
-            const Cell a = layout.cell[y];
-            const Cell b = layout.cell[layout.last_cells[j]];
-            const int dr = a.row - b.row;
-            const int dc = a.column - b.column;
-            int distance = std::abs(dr) + std::abs(dc);                               // square
-            if (layout.directions == 8) distance = std::max(std::abs(dr), std::abs(dc));  // with diagonals
-            if (kind == GridKind::Hex) distance = std::max({std::abs(dr), std::abs(dc), std::abs(dr - dc)});
-            layout.worth[static_cast<std::size_t>(y) * targets + j] =
-                static_cast<std::int64_t>(std::floor(std::pow(g, distance) * static_cast<double>(kWholeWorth)));
-        }
-    }
-}
-
 // Returns false for a peg list that is not the list of the board's pegs.
 bool build_layout(const BoardState& state, bool diagonal_move, Layout& layout) {
     std::vector<Cell> members;
@@ -433,10 +402,7 @@ bool build_layout(const BoardState& state, bool diagonal_move, Layout& layout) {
 
     find_symmetries(layout);
     layout.counted = state.peg_count == layout.list_length;
-    if (layout.counted) {
-        check_position_class(layout);
-        weigh_cells(layout, state.grid_kind);
-    }
+    if (layout.counted) check_position_class(layout);
     return true;
 }
 
@@ -628,12 +594,7 @@ private:
                 return LoopEnd::Stopped;
             }
             MoveId* list = candidates_at(d);
-            int count = 0;
-            if (worthless()) {
-                ++skipped_;
-            } else {
-                count = generate(list);
-            }
+            const int count = generate(list);
             count_[d] = count;
             tried_[d] = 0;
             const bool probe = peg_count_ - 1 >= kFewestPegsInTable;
@@ -754,19 +715,11 @@ private:
         pegs_.flip(t);
         remove(t);
         ++peg_count_;
-        if constexpr (kKeys) {
-            flip_images(m);
-            add_worth(f, +1);
-            add_worth(o, +1);
-            add_worth(t, -1);
-        }
+        if constexpr (kKeys) flip_images(m);
     }
 
     // The mirror images of the position, kept up to date only while positions are skipped.
     void start_keeping_keys() {
-        worth_.assign(layout_.last_cells.size(), 0);
-        for (int c = 0; c < layout_.bits; ++c)
-            if (pegs_.test(c)) add_worth(c, +1);
         images_ = static_cast<int>(layout_.symmetries.size()) - 1;
         if constexpr (W == 1)
             for (std::size_t s = 0; s < layout_.symmetries.size(); ++s)
@@ -778,23 +731,9 @@ private:
                 if (pegs_.test(b)) image_[s].flip(layout_.symmetries[static_cast<std::size_t>(s) + 1][b]);
         }
     }
-    void add_worth(int cell, int sign) {
-        const std::size_t targets = layout_.last_cells.size();
-        const std::int64_t* w = &layout_.worth[static_cast<std::size_t>(cell) * targets];
-        for (std::size_t j = 0; j < targets; ++j) worth_[j] += sign * w[j];
-    }
     void make_keeping_keys(int d, MoveId m) {
         make(d, m);
         flip_images(m);
-        add_worth(m >> 3, -1);
-        add_worth(layout_.over[m], -1);
-        add_worth(layout_.to[m], +1);
-    }
-    // Too little worth left for every cell that may hold the last peg.
-    bool worthless() const {
-        for (const std::int64_t w : worth_)
-            if (w >= kWholeWorth - kRoundingMargin) return false;
-        return !worth_.empty();
     }
     void flip_images(MoveId m) {
         const int f = m >> 3;
@@ -919,7 +858,6 @@ private:
     static constexpr int kMostImages = 11;  // the hexagonal lattice has 12 symmetries
     int images_ = 0;
     std::array<Bits<W>, kMostImages> image_{};
-    std::vector<std::int64_t> worth_;  // the pegs' worth for each cell that may hold the last peg
     // For boards of up to 64 cells: the bit of each cell's image under each symmetry.
     std::array<std::array<std::uint64_t, (W == 1 ? kMaxIndex : 1)>, kMostImages + 1> single_word_bit_{};
     DeadTable<W> table_;
