@@ -51,6 +51,12 @@ std::string GameRun::text(int row, int column, int length) const {
     return out;
 }
 
+bool GameRun::shows(const std::string& wanted) const {
+    for (int row = 1; row <= 30; ++row)
+        if (text(row, 1, 80).find(wanted) != std::string::npos) return true;
+    return false;
+}
+
 std::string start_board(int k) {
     std::string keys = kPastWelcome;
     for (int i = 1; i < k; ++i) keys += (i % 4 == 0) ? "key Right Up Up Up\n" : "key Down\n";

@@ -34,6 +34,8 @@ struct GameRun {
     // The characters shown in text cells (row, column) onwards, read back by their glyphs in
     // any colour; '?' for a cell that holds no character of the font.
     std::string text(int row, int column, int length) const;
+    // Whether the text stands anywhere on the screen.
+    bool shows(const std::string& wanted) const;
 };
 
 // Runs the game with the script; the game folder is a fresh temporary folder unless one is

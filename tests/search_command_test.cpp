@@ -14,16 +14,10 @@ using testing::start_board;
 
 const std::string kSearch = "key Alt+H s\n";
 
-bool screen_has(const testing::GameRun& run, const std::string& text) {
-    for (int row = 1; row <= 30; ++row)
-        if (run.text(row, 1, 80).find(text) != std::string::npos) return true;
-    return false;
-}
-
 TEST(SearchCommand, SmallPositionsAreSolvedAtOnceAndTheSolutionWaitsOnTheRedoStack) {
     const auto run = run_game(start_board(1) + kSearch);
-    EXPECT_TRUE(screen_has(run, "A solution was found."));
-    EXPECT_TRUE(screen_has(run, "Select Redo to see a solution."));
+    EXPECT_TRUE(run.shows("A solution was found."));
+    EXPECT_TRUE(run.shows("Select Redo to see a solution."));
     EXPECT_EQ(board.peg_count, 9);
     EXPECT_EQ(board.undo_count, 0);
     EXPECT_EQ(board.redo_count, 8);
@@ -32,27 +26,27 @@ TEST(SearchCommand, SmallPositionsAreSolvedAtOnceAndTheSolutionWaitsOnTheRedoSta
     const auto replayed = run_game(start_board(1) + kSearch + "key Enter\nkey Alt+M d\n");
     EXPECT_EQ(board.peg_count, 1);
     EXPECT_EQ(board.redo_count, 0);
-    EXPECT_FALSE(screen_has(replayed, "You did it!"));
+    EXPECT_FALSE(replayed.shows("You did it!"));
 }
 
 TEST(SearchCommand, MoreThanTenPegsWarnFirstAndMoreThanThirtyAreRefused) {
     auto run = run_game(start_board(2) + kSearch);
-    EXPECT_TRUE(screen_has(run, "It might take long time."));
-    EXPECT_TRUE(screen_has(run, "Click to stop search."));
+    EXPECT_TRUE(run.shows("It might take long time."));
+    EXPECT_TRUE(run.shows("Click to stop search."));
     EXPECT_EQ(board.redo_count, 0);
     run = run_game(start_board(2) + kSearch + "key Enter\n");
-    EXPECT_TRUE(screen_has(run, "A solution was found."));
+    EXPECT_TRUE(run.shows("A solution was found."));
     EXPECT_EQ(board.redo_count, 13);
     run = run_game(start_board(13) + kSearch);
-    EXPECT_TRUE(screen_has(run, "Solution can't be found in"));
-    EXPECT_TRUE(screen_has(run, "feasible time."));
+    EXPECT_TRUE(run.shows("Solution can't be found in"));
+    EXPECT_TRUE(run.shows("feasible time."));
     EXPECT_EQ(board.redo_count, 0);
 }
 
 TEST(SearchCommand, ADeadPositionHasNoSolutionAndKeepsTheGamesMoves) {
     // On the 10-hole triangle this first move leaves eight pegs that can never come to one.
     const auto run = run_game(start_board(1) + click_cell(6, 10, true) + click_cell(4, 8, true) + kSearch);
-    EXPECT_TRUE(screen_has(run, "No solution found."));
+    EXPECT_TRUE(run.shows("No solution found."));
     EXPECT_EQ(board.peg_count, 8);
     EXPECT_EQ(board.undo_count, 1);
     EXPECT_EQ(board.redo_count, 0);
@@ -82,7 +76,7 @@ TEST(SearchCommand, ALeftClickStopsALongSearchAndTakesEverythingBack) {
     EXPECT_EQ(board.peg_count, 30);
     EXPECT_EQ(board.undo_count, 2);
     EXPECT_EQ(board.redo_count, 0);
-    EXPECT_FALSE(screen_has(run, "solution"));
+    EXPECT_FALSE(run.shows("solution"));
     (void)before;
 }
 

@@ -116,13 +116,6 @@ TEST(TitleScreen, EnterStartsTheSelectedBoard) {
     }
 }
 
-// Whether the text stands anywhere on the screen.
-bool screen_has(const testing::GameRun& run, const std::string& text) {
-    for (int row = 1; row <= 30; ++row)
-        if (run.text(row, 1, 80).find(text) != std::string::npos) return true;
-    return false;
-}
-
 TEST(TitleScreen, LetterKeysChooseTheirScreens) {
     struct Case { const char* keys; int choice; const char* shown; };
     const Case cases[] = {
@@ -134,7 +127,7 @@ TEST(TitleScreen, LetterKeysChooseTheirScreens) {
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_TRUE(run.machine->script_finished()) << c.keys;
         EXPECT_EQ(app.title_choice, c.choice) << c.keys;
-        EXPECT_TRUE(screen_has(run, c.shown)) << c.keys << ": no " << c.shown;
+        EXPECT_TRUE(run.shows(c.shown)) << c.keys << ": no " << c.shown;
     }
 }
 

@@ -115,14 +115,11 @@ void board_click(int x, int y) {
         board.selection_state = SelectionState::NoSelection;
         show_peg_targets();
         board.target_cell = cell;
-        // Making the move that is on top of the redo stack replays it, keeping the rest.
-        const RedoRecord& top = board.redo_stack[board.redo_count];
-        if (board.redo_count > 0 && top.from() == board.selected_cell && top.to() == cell) {
-            redo_move();
-        } else {
-            apply_move();
-            board.redo_count = 0;
-        }
+        // Making the move that is on top of the redo stack replays it, keeping the rest; any
+        // other move empties the redo stack.
+        play.game_dirty = true;
+        draw_cells(make_move_on_board(board));
+        show_counts();
         play_cue(2, play.sound_on);
     } else if (v > 0) {
         board.selection_state = SelectionState::NoSelection;

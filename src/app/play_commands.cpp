@@ -38,10 +38,6 @@ void drop_marks_if_any() {
     if (board.selection_state != SelectionState::NoSelection) drop_marks();
 }
 
-void wait_for_release() {
-    while (mouse_state(0) != 0) {
-    }
-}
 
 PlayContinuation move_menu(int item) {
     if (!preferences.undo_redo_enabled) return PlayContinuation::ResumeLoop;

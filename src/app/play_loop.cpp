@@ -103,8 +103,7 @@ PlayContinuation key_steps(std::string key) {
 }
 
 PlayContinuation click_steps() {
-    while (mouse_state(0) != 0) {
-    }
+    wait_for_release();
     const int x = mouse_state(1);
     const int y = mouse_state(2);
     if (y > 60 && y < 80 && x > 40 && x < 470) {

@@ -28,8 +28,7 @@ void search_solution() {
 
     switch (search_solution_on_board(board, options, hooks)) {
     case SearchOutcome::Stopped:
-        while (mouse_state(0) != 0) {
-        }
+        wait_for_release();
         draw_line(518, 373, 593, 387, 0, LineKind::FilledBox);
         play_screen.screen_drawn = false;
         break;

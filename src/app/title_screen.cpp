@@ -74,10 +74,6 @@ void move_selection(char key) {
     }
 }
 
-void wait_for_release() {
-    while (mouse_state(0) != 0) {
-    }
-}
 
 }  // namespace
 

@@ -125,8 +125,7 @@ EditorContinuation key_handling(std::string key) {
 }
 
 EditorContinuation click_handling() {
-    while (mouse_state(0) != 0) {
-    }
+    wait_for_release();
     const int x = mouse_state(1);
     const int y = mouse_state(2);
     if (y > 60 && y < 80 && x > 40 && x < 470) {

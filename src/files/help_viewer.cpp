@@ -52,8 +52,7 @@ int run_index_screen() {
     frame_whole_screen();
 
     const std::string key = wait_for_key_or_click();
-    while (mouse_state(0) != 0) {
-    }
+    wait_for_release();
     mouse_hide();
 
     int topic = 1;
@@ -148,8 +147,7 @@ int read_help_command() {
         }
     }
     mouse_hide();
-    while (mouse_state(0) != 0) {
-    }
+    wait_for_release();
     return result;
 }
 

@@ -110,8 +110,7 @@ int next_choice(const Preferences& copy) {
     for (;;) {
         const std::string raw = wait_for_key_or_click();
         if (raw.empty()) {
-            while (mouse_state(0) != 0) {
-            }
+            wait_for_release();
             const int x = mouse_state(1);
             const int y = mouse_state(2);
             if (const int hit = hit_test_controls(kOk, kDiagonal, x, y)) return hit;

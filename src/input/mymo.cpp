@@ -57,6 +57,11 @@ void mouse_set_position(int x, int y) {
     if (machine && mouse_driver.present) machine->set_mouse_position(x, y);
 }
 
+void wait_for_release() {
+    while (mouse_state(0) != 0) {
+    }
+}
+
 void show_pointer() {
     if (!keyboard_pointer.keyboard_mode) mouse_show();
 }

@@ -21,6 +21,8 @@ int mouse_state(int which);
 void mouse_hide();
 void mouse_show();
 void mouse_set_position(int x, int y);
+// Returns once no button is down: clicks are acted on at their release.
+void wait_for_release();
 // mouse_show, except in keyboard mode, where the mouse pointer is never shown.
 void show_pointer();
 

@@ -198,8 +198,7 @@ MenuChoice run_pull_down(int m, const MenuDecorator& decorate, bool play_mode) {
             const bool on_item = left < x && x < left + 140 && item >= 1 && item <= n;
             toggle_highlight(left, h);
             if (on_item) toggle_highlight(left, item);
-            while (mouse_state(0) != 0) {
-            }
+            wait_for_release();
             restore();
             if (in_bar(x, y) && menu_at_x(x) != m) {
                 next_menu = menu_at_x(x);

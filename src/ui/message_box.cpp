@@ -62,8 +62,7 @@ int ask_save_first() {
             if (k == 'N') return SaveNo;
             continue;
         }
-        while (mouse_state(0) != 0) {
-        }
+        wait_for_release();
         const int x = mouse_state(1);
         const int y = mouse_state(2);
         if (const int hit = hit_test_controls(1, 3, x, y)) return hit;

@@ -66,8 +66,7 @@ void enter_file_name(std::string_view prompt, std::string& name) {
         const std::string key = translated(wait_for_key_or_click());
         if (key.empty()) {
             // A click counts where the button is let go.
-            while (mouse_state(0) != 0) {
-            }
+            wait_for_release();
             const int x = mouse_state(1);
             const int y = mouse_state(2);
             const int hit = hit_test_controls(kOk, kCancel, x, y);
