@@ -8,7 +8,9 @@
 namespace korvane {
 
 std::string count_field(int count) {
-    const std::string text = "   " + (count < 0 ? std::to_string(count) : " " + std::to_string(count));
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on a literal + a temporary string.
+    std::string text = count < 0 ? "   " : "    ";
+    text += std::to_string(count);
     return text.substr(text.size() - 4) + " ";
 }
 

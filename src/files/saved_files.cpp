@@ -353,7 +353,10 @@ bool write_kvb_text(const fs::path& folder, std::string_view name, std::string_v
     const fs::path target = find_any_case(folder, used);
     // Beside the old file, so that the rename stays on one file system; its name ends in
     // ".tmp", so the file list never shows one left by a crash.
-    const fs::path temp = folder / ("." + target.filename().string() + ".tmp");
+    std::string temp_name = ".";
+    temp_name += target.filename().string();
+    temp_name += ".tmp";
+    const fs::path temp = folder / temp_name;
     // Whatever holds the name (a leftover, or a link planted there) goes first: the text is
     // never written through a link into a file outside the folder.
     fs::remove(temp, ec);

@@ -31,7 +31,7 @@ const std::map<std::string, std::string>& named_keys() {
             {"right", scan_key(77)}, {"home", scan_key(71)}, {"end", scan_key(79)},
             {"pgup", scan_key(73)}, {"pgdn", scan_key(81)}, {"ins", scan_key(82)},
             {"del", scan_key(83)}, {"f11", scan_key(133)}, {"f12", scan_key(134)}};
-        for (int f = 1; f <= 10; ++f) k["f" + std::to_string(f)] = scan_key(58 + f);
+        for (int f = 1; f <= 10; ++f) k[std::string("f") + std::to_string(f)] = scan_key(58 + f);
         return k;
     }();
     return keys;
