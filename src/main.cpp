@@ -17,6 +17,7 @@ constexpr const char* kUsage =
     "Peg solitaire: jump pegs over each other until only one is left.\n"
     "\n"
     "  --fullscreen         start in full screen (Alt+Enter switches at any time)\n"
+    "  --integer-scale      scale the picture by whole numbers only\n"
     "  --no-mouse           play with the keyboard pointer only\n"
     "  --script FILE        run without a window, taking the input from FILE\n"
     "  --screenshot OUT     with --script: write the last screen to OUT (PNG)\n"
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--fullscreen") {
             sdl_options.start_fullscreen = true;
+        } else if (arg == "--integer-scale") {
+            sdl_options.integer_scale = true;
         } else if (arg == "--no-mouse") {
             sdl_options.no_mouse = true;
         } else if (arg == "--script") {

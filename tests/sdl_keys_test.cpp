@@ -1,14 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_layout.h"
 
 namespace korvane::platform {
+
+// Found by GoogleTest beside the type it prints.
+void PrintTo(const FrameLayout& layout, std::ostream* out) {
+    *out << layout.width << "x" << layout.height << " at " << layout.left << "," << layout.top
+         << " from scale " << layout.scale;
+}
+
 namespace {
 
 using namespace std::string_literals;
@@ -145,51 +154,123 @@ struct LayoutCase {
     FrameLayout expected;
 };
 
-TEST(FrameLayout, LargestWholeScaleCentred) {
+TEST(FrameLayout, WholeScalesOnlyTakeTheLargestThatFitsCentred) {
     const LayoutCase cases[] = {
-        {640, 480, {1, 0, 0}},
-        {1280, 960, {2, 0, 0}},
-        {1000, 700, {1, 180, 110}},
-        {1300, 1000, {2, 10, 20}},
-        {1920, 1080, {2, 320, 60}},
-        {3840, 2160, {4, 640, 120}},
-        {1279, 2000, {1, 319, 760}},
-        {600, 400, {1, -20, -40}},
+        {640, 480, {0, 0, 640, 480, 1}},
+        {1280, 960, {0, 0, 1280, 960, 2}},
+        {1000, 700, {180, 110, 640, 480, 1}},
+        {1300, 1000, {10, 20, 1280, 960, 2}},
+        {1920, 1080, {320, 60, 1280, 960, 2}},
+        {3840, 2160, {640, 120, 2560, 1920, 4}},
+        {1279, 2000, {319, 760, 640, 480, 1}},
+        {600, 400, {-20, -40, 640, 480, 1}},
     };
     for (const LayoutCase& c : cases) {
-        EXPECT_EQ(layout_for_output(c.width, c.height), c.expected) << c.width << "x" << c.height;
+        EXPECT_EQ(layout_for_output(c.width, c.height, true), c.expected)
+            << c.width << "x" << c.height;
     }
+}
+
+TEST(FrameLayout, SharpScalingFillsTheLargest4By3Rectangle) {
+    const LayoutCase cases[] = {
+        // Whole multiples stay exact.
+        {640, 480, {0, 0, 640, 480, 1}},
+        {1280, 960, {0, 0, 1280, 960, 2}},
+        {3840, 2160, {480, 0, 2880, 2160, 5}},
+        // Between them: the frame is drawn at the next whole scale and filtered down.
+        {1366, 768, {171, 0, 1024, 768, 2}},
+        {1920, 1080, {240, 0, 1440, 1080, 3}},
+        {800, 600, {0, 0, 800, 600, 2}},
+        {1000, 700, {34, 0, 932, 699, 2}},
+        {1281, 961, {0, 0, 1280, 960, 2}},
+        {1600, 2000, {0, 400, 1600, 1200, 3}},
+        // Smaller than the frame: brought down from 1x.
+        {600, 400, {34, 0, 532, 399, 1}},
+    };
+    for (const LayoutCase& c : cases) {
+        const FrameLayout layout = layout_for_output(c.width, c.height);
+        EXPECT_EQ(layout, c.expected) << c.width << "x" << c.height;
+        // 4:3 exactly, so both axes scale by the same factor.
+        EXPECT_EQ(layout.width * 3, layout.height * 4) << c.width << "x" << c.height;
+    }
+    EXPECT_TRUE(layout_for_output(1280, 960).whole());
+    EXPECT_FALSE(layout_for_output(1366, 768).whole());
+    EXPECT_FALSE(layout_for_output(600, 400).whole());
 }
 
 struct CoordinateCase {
     int position;
     int offset;
-    int scale;
+    int extent;
     int expected;
 };
 
 TEST(FrameLayout, OutputPositionToFramePixelClampsInTheBorder) {
     const CoordinateCase cases[] = {
-        {0, 0, 1, 0},       {639, 0, 1, 639},    {640, 0, 1, 639},  {180, 180, 1, 0},
-        {179, 180, 1, 0},   {-5, 180, 1, 0},     {819, 180, 1, 639}, {820, 180, 1, 639},
-        {5000, 180, 1, 639}, {11, 10, 2, 0},     {12, 10, 2, 1},    {1289, 10, 2, 639},
-        {1290, 10, 2, 639}, {320 * 3, 0, 3, 320}, {320 * 3 - 1, 0, 3, 319},
+        // Whole scales: each frame pixel is a square of `scale` output pixels.
+        {0, 0, 640, 0},         {639, 0, 640, 639},     {640, 0, 640, 639},
+        {180, 180, 640, 0},     {179, 180, 640, 0},     {-5, 180, 640, 0},
+        {819, 180, 640, 639},   {820, 180, 640, 639},   {5000, 180, 640, 639},
+        {11, 10, 1280, 0},      {12, 10, 1280, 1},      {1289, 10, 1280, 639},
+        {1290, 10, 1280, 639},  {320 * 3, 0, 1920, 320}, {320 * 3 - 1, 0, 1920, 319},
+        // 1.6 output pixels per frame pixel (1366 x 768): runs of 2, 1, 2, 2, 1 ...
+        {171, 171, 1024, 0},    {172, 171, 1024, 0},    {173, 171, 1024, 1},
+        {174, 171, 1024, 2},    {175, 171, 1024, 2},    {176, 171, 1024, 3},
+        {171 + 1023, 171, 1024, 639}, {171 + 512, 171, 1024, 320},
+        // 2.25 (1920 x 1080): the centre of output pixel 9 is 9.5 / 2.25 = 4.2.
+        {240 + 9, 240, 1440, 4}, {240 + 8, 240, 1440, 3}, {240 + 1439, 240, 1440, 639},
+        // Smaller than the frame (532 pixels for 640): some frame pixels are skipped.
+        {34, 34, 532, 0},       {35, 34, 532, 1},       {36, 34, 532, 3},
+        {34 + 531, 34, 532, 639},
     };
     for (const CoordinateCase& c : cases) {
-        EXPECT_EQ(frame_coordinate(c.position, c.offset, c.scale, kScreenWidth), c.expected)
-            << "position " << c.position << " offset " << c.offset << " scale " << c.scale;
+        EXPECT_EQ(frame_coordinate(c.position, c.offset, c.extent, kScreenWidth), c.expected)
+            << "position " << c.position << " offset " << c.offset << " extent " << c.extent;
     }
-    EXPECT_EQ(frame_coordinate(10'000, 0, 1, kScreenHeight), kScreenHeight - 1);
+    EXPECT_EQ(frame_coordinate(10'000, 0, 480, kScreenHeight), kScreenHeight - 1);
+    EXPECT_EQ(frame_coordinate(400, 0, 768, kScreenHeight), 250);
 }
 
-TEST(FrameLayout, WarpTargetMapsBackToTheSamePixel) {
-    for (const FrameLayout layout : {FrameLayout{1, 0, 0}, FrameLayout{2, 10, 20},
-                                     FrameLayout{3, 7, 0}, FrameLayout{4, 640, 120}}) {
-        for (int x = 0; x < kScreenWidth; ++x) {
-            const int out = output_coordinate(x, layout.left, layout.scale);
-            ASSERT_EQ(frame_coordinate(out, layout.left, layout.scale, kScreenWidth), x)
-                << "scale " << layout.scale << " x " << x;
+// At every size tried, the mapping is the frame pixel under the output pixel's centre, it
+// reaches every frame pixel in order when the frame is drawn at least 1:1, and the pointer
+// placed by the game on a frame pixel reads back as that pixel.
+TEST(FrameLayout, MouseMapsBackExactlyAtFractionalSizes) {
+    const std::pair<int, int> outputs[] = {
+        {640, 480},  {1366, 768}, {1920, 1080}, {800, 600},  {1000, 700},
+        {1280, 960}, {2560, 1440}, {1080, 2000}, {3840, 2160}, {1024, 600},
+    };
+    for (const auto& [w, h] : outputs) {
+        const FrameLayout layout = layout_for_output(w, h);
+        for (const auto& [offset, extent, size] :
+             {std::tuple{layout.left, layout.width, kScreenWidth},
+              std::tuple{layout.top, layout.height, kScreenHeight}}) {
+            int previous = 0;
+            for (int d = 0; d < extent; ++d) {
+                const int pixel = frame_coordinate(offset + d, offset, extent, size);
+                const int by_centre =
+                    static_cast<int>(std::floor((d + 0.5) * size / static_cast<double>(extent)));
+                ASSERT_EQ(pixel, by_centre) << w << "x" << h << " at " << d;
+                ASSERT_TRUE(pixel == previous || pixel == previous + 1)
+                    << w << "x" << h << " jumps at " << d;
+                previous = pixel;
+            }
+            ASSERT_EQ(previous, size - 1) << w << "x" << h;
+            for (int pixel = 0; pixel < size; ++pixel) {
+                const int out = output_coordinate(pixel, offset, extent, size);
+                ASSERT_GE(out, offset);
+                ASSERT_LT(out, offset + extent);
+                ASSERT_EQ(frame_coordinate(out, offset, extent, size), pixel)
+                    << w << "x" << h << " pixel " << pixel;
+            }
         }
+    }
+    // Drawn smaller than 1:1 the pointer lands on the nearest pixel that shows.
+    const FrameLayout small = layout_for_output(600, 400);
+    for (int x = 0; x < kScreenWidth; ++x) {
+        const int out = output_coordinate(x, small.left, small.width, kScreenWidth);
+        const int back = frame_coordinate(out, small.left, small.width, kScreenWidth);
+        ASSERT_GE(back, x);
+        ASSERT_LE(back, x + 1) << "pixel " << x;
     }
 }
 

@@ -11,35 +11,72 @@
 
 namespace korvane::platform {
 
-// The frame drawn at a whole-number scale (so every game pixel is the same square of screen
-// pixels), centred, with black bars around it.
+// Where the frame goes: the rectangle it fills in output pixels, and the whole scale it is first
+// drawn at. The rectangle is the largest 4:3 one that fits, centred, with black bars around it.
+// When it is a whole multiple of 640 x 480 the frame is simply repeated pixel for pixel; between
+// whole multiples it is drawn at the next whole scale with nearest-neighbour and that picture is
+// brought down to the rectangle with linear filtering, so every game pixel keeps nearly the same
+// size and edges stay crisp ("sharp" scaling). With whole scales only, the rectangle is the
+// largest whole multiple that fits.
 struct FrameLayout {
-    int scale = 1;
     int left = 0;
     int top = 0;
+    int width = kScreenWidth;
+    int height = kScreenHeight;
+    // The whole scale of the intermediate picture: width / 640 rounded up, at least 1.
+    int scale = 1;
+
+    // True when the rectangle is the frame at `scale` exactly, with no filtering needed.
+    constexpr bool whole() const {
+        return width == kScreenWidth * scale && height == kScreenHeight * scale;
+    }
 
     friend bool operator==(const FrameLayout&, const FrameLayout&) = default;
 };
 
-// For an output of `width` x `height` pixels. Below 640 x 480 the scale stays 1 and the frame
-// is cropped evenly on both sides.
-constexpr FrameLayout layout_for_output(int width, int height) {
-    const int scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
-    return {scale, (width - kScreenWidth * scale) / 2, (height - kScreenHeight * scale) / 2};
+// For an output of `width` x `height` pixels. The 4:3 rectangle is a multiple of 4 x 3 pixels,
+// so that its two sides scale by exactly the same factor. With `whole_scales_only`, an output
+// below 640 x 480 keeps scale 1 and crops the frame evenly on both sides.
+constexpr FrameLayout layout_for_output(int width, int height, bool whole_scales_only = false) {
+    FrameLayout layout;
+    if (whole_scales_only) {
+        layout.scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
+        layout.width = kScreenWidth * layout.scale;
+        layout.height = kScreenHeight * layout.scale;
+    } else {
+        const int unit = std::max(1, std::min(width / 4, height / 3));
+        layout.width = 4 * unit;
+        layout.height = 3 * unit;
+        layout.scale = std::max(1, (layout.width + kScreenWidth - 1) / kScreenWidth);
+    }
+    layout.left = (width - layout.width) / 2;
+    layout.top = (height - layout.height) / 2;
+    return layout;
 }
 
-// The frame pixel under output pixel `position` along one axis of `size` frame pixels; positions
-// in the border clamp to the nearest edge pixel.
-constexpr int frame_coordinate(int position, int offset, int scale, int size) {
-    const int from_edge = position - offset;
-    const int pixel = from_edge >= 0 ? from_edge / scale : -1;
-    return std::clamp(pixel, 0, size - 1);
+// The frame pixel under output pixel `position` along one axis: the frame's `size` pixels are
+// spread over `extent` output pixels from `offset`, and an output pixel belongs to the frame pixel
+// under its centre (at whole scales that is the one square it is part of). Positions in the
+// border clamp to the nearest edge pixel.
+constexpr int frame_coordinate(int position, int offset, int extent, int size) {
+    if (extent <= 0 || position < offset) return 0;
+    const long long doubled = 2LL * (position - offset) + 1;
+    return static_cast<int>(std::min<long long>(doubled * size / (2LL * extent), size - 1));
 }
 
-// The output pixel at the middle of frame pixel `pixel`, so that mapping it back gives the same
-// frame pixel at every scale.
-constexpr int output_coordinate(int pixel, int offset, int scale) {
-    return offset + pixel * scale + scale / 2;
+// An output pixel that frame_coordinate maps to frame pixel `pixel`: the middle of the run of
+// output pixels that show it. Where the frame is drawn smaller than 640 x 480 a frame pixel may
+// have no output pixel of its own; it then gets the first output pixel at or after it.
+constexpr int output_coordinate(int pixel, int offset, int extent, int size) {
+    // The first output pixel whose centre lies at or after the start of frame pixel p.
+    auto first_of = [&](long long p) {
+        const long long numerator = 2 * extent * p - size;
+        const long long denominator = 2LL * size;
+        return numerator <= 0 ? 0 : (numerator + denominator - 1) / denominator;
+    };
+    const long long first = first_of(pixel);
+    const long long last = std::max(first, first_of(pixel + 1) - 1);
+    return offset + static_cast<int>(std::min<long long>((first + last) / 2, extent - 1));
 }
 
 // Window scale for a desktop whose usable area is `width` x `height`: the largest whole multiple

@@ -22,6 +22,7 @@
 
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_layout.h"
+#include "platform/sdl/sdl_x11.h"
 
 namespace korvane::platform {
 namespace {
@@ -165,6 +166,7 @@ public:
 
     ~SdlPlatform() override {
         if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+        drop_upscaled();
         if (texture_ != nullptr) SDL_DestroyTexture(texture_);
         if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
         if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -231,9 +233,9 @@ public:
         reading.buttons = held_buttons_ | latched_buttons_;
         latched_buttons_ = 0;
         reading.x = frame_coordinate(to_output(mouse_x_, output_per_point_x_), layout_.left,
-                                     layout_.scale, kScreenWidth);
+                                     layout_.width, kScreenWidth);
         reading.y = frame_coordinate(to_output(mouse_y_, output_per_point_y_), layout_.top,
-                                     layout_.scale, kScreenHeight);
+                                     layout_.height, kScreenHeight);
         return reading;
     }
 
@@ -248,9 +250,9 @@ public:
         pump();
         x = std::clamp(x, 0, kScreenWidth - 1);
         y = std::clamp(y, 0, kScreenHeight - 1);
-        mouse_x_ = to_points(output_coordinate(x, layout_.left, layout_.scale),
+        mouse_x_ = to_points(output_coordinate(x, layout_.left, layout_.width, kScreenWidth),
                              output_per_point_x_);
-        mouse_y_ = to_points(output_coordinate(y, layout_.top, layout_.scale),
+        mouse_y_ = to_points(output_coordinate(y, layout_.top, layout_.height, kScreenHeight),
                              output_per_point_y_);
         SDL_WarpMouseInWindow(window_, mouse_x_, mouse_y_);
     }
@@ -311,8 +313,9 @@ private:
         } else if (SDL_DisplayMode mode; SDL_GetDesktopDisplayMode(0, &mode) == 0) {
             window_scale = initial_window_scale(mode.w, mode.h);
         }
-        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (options_.start_fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Full screen comes after the window exists, by the same way as Alt+Enter, which works
+        // with and without a window manager.
+        const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         window_ = SDL_CreateWindow("Korvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    kScreenWidth * window_scale, kScreenHeight * window_scale,
                                    flags);
@@ -328,6 +331,7 @@ private:
         SDL_StartTextInput();
         if (options_.no_mouse) SDL_ShowCursor(SDL_DISABLE);
         relayout();
+        if (options_.start_fullscreen) set_fullscreen(true);
         needs_repaint_ = true;
         render_if_due(Clock::now());
         return true;
@@ -337,7 +341,37 @@ private:
         if (texture_ != nullptr) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
-        return texture_ != nullptr;
+        if (texture_ == nullptr) return false;
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+        drop_upscaled();
+        return true;
+    }
+
+    void drop_upscaled() {
+        if (upscaled_ != nullptr) SDL_DestroyTexture(upscaled_);
+        upscaled_ = nullptr;
+        upscaled_scale_ = 0;
+    }
+
+    // The frame at the layout's whole scale, to be filtered down to the rectangle; nullptr when
+    // the renderer cannot draw into a texture that large (the frame is then drawn with
+    // nearest-neighbour straight into the rectangle).
+    SDL_Texture* upscaled_texture() {
+        if (upscaled_scale_ == layout_.scale) return upscaled_;
+        drop_upscaled();
+        upscaled_scale_ = layout_.scale;
+        SDL_RendererInfo info{};
+        const bool fits = SDL_GetRendererInfo(renderer_, &info) != 0 ||
+                          ((info.flags & SDL_RENDERER_TARGETTEXTURE) != 0 &&
+                           (info.max_texture_width == 0 ||
+                            kScreenWidth * layout_.scale <= info.max_texture_width) &&
+                           (info.max_texture_height == 0 ||
+                            kScreenHeight * layout_.scale <= info.max_texture_height));
+        if (!fits) return nullptr;
+        upscaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                      kScreenWidth * layout_.scale, kScreenHeight * layout_.scale);
+        if (upscaled_ != nullptr) SDL_SetTextureScaleMode(upscaled_, SDL_ScaleModeLinear);
+        return upscaled_;
     }
 
     void open_audio() {
@@ -376,11 +410,11 @@ private:
         SDL_GetWindowSize(window_, &window_w, &window_h);
         output_per_point_x_ = window_w > 0 ? static_cast<double>(output_w) / window_w : 1.0;
         output_per_point_y_ = window_h > 0 ? static_cast<double>(output_h) / window_h : 1.0;
-        layout_ = layout_for_output(output_w, output_h);
+        layout_ = layout_for_output(output_w, output_h, options_.integer_scale);
         // Cursor images are measured in window units, which are larger than output pixels on a
         // high-density display.
-        const int cursor_scale =
-            std::max(1, static_cast<int>(std::lround(layout_.scale / output_per_point_x_)));
+        const int cursor_scale = std::max(
+            1, static_cast<int>(std::lround(layout_.width / (kScreenWidth * output_per_point_x_))));
         if (cursor_scale != cursor_scale_) make_cursor(cursor_scale);
         needs_repaint_ = true;
     }
@@ -414,9 +448,29 @@ private:
         cursor_ = cursor;
     }
 
-    void toggle_fullscreen() {
-        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    void set_fullscreen(bool on) {
+        if (on == fullscreen_) return;
+        if (has_window_manager(window_)) {
+            if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+        } else if (on) {
+            // Nobody to ask: the window itself covers the display, and comes back to where it
+            // was afterwards.
+            SDL_Rect bounds;
+            if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) != 0) {
+                return;
+            }
+            SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+            SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+            SDL_SetWindowSize(window_, bounds.w, bounds.h);
+            SDL_RaiseWindow(window_);
+        } else {
+            SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+        }
+        fullscreen_ = on;
         relayout();
     }
 
@@ -455,7 +509,7 @@ private:
             key_modifiers_ = keysym.mod;
             if (event.type == SDL_KEYUP) break;
             if (is_fullscreen_toggle(keysym.sym, keysym.mod)) {
-                if (event.key.repeat == 0) toggle_fullscreen();
+                if (event.key.repeat == 0) set_fullscreen(!fullscreen_);
                 break;
             }
             push_key(game_key_for_keydown(keysym.sym, keysym.mod));
@@ -516,9 +570,15 @@ private:
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         if (have_frame_) {
-            const SDL_Rect target{layout_.left, layout_.top, kScreenWidth * layout_.scale,
-                                  kScreenHeight * layout_.scale};
-            SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+            const SDL_Rect target{layout_.left, layout_.top, layout_.width, layout_.height};
+            SDL_Texture* upscaled = layout_.whole() ? nullptr : upscaled_texture();
+            if (upscaled != nullptr && SDL_SetRenderTarget(renderer_, upscaled) == 0) {
+                SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+                SDL_SetRenderTarget(renderer_, nullptr);
+                SDL_RenderCopy(renderer_, upscaled, nullptr, &target);
+            } else {
+                SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+            }
         }
         SDL_RenderPresent(renderer_);
         last_render_ = now;
@@ -546,9 +606,14 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    SDL_Texture* upscaled_ = nullptr;
+    int upscaled_scale_ = 0;
     SDL_Cursor* cursor_ = nullptr;
     int cursor_scale_ = 0;
     FrameLayout layout_;
+    bool fullscreen_ = false;
+    // The window's place and size before full screen, when the program made full screen itself.
+    SDL_Rect windowed_{0, 0, kScreenWidth, kScreenHeight};
     double output_per_point_x_ = 1.0;
     double output_per_point_y_ = 1.0;
 

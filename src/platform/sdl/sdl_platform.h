@@ -10,6 +10,8 @@ namespace korvane::platform {
 struct SdlOptions {
     bool no_mouse = false;
     bool start_fullscreen = false;
+    // Only whole multiples of 640 x 480 (the frame then fills less of a window between them).
+    bool integer_scale = false;
 };
 
 // Opens the window. Returns nullptr when there is no real display (SDL fails to start video, or
