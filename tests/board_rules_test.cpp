@@ -112,21 +112,53 @@ TEST(Rules, JumpNeedsAnOccupiedOverCellAndAnExactHole) {
     };
     for (const Case& c : cases) {
         BoardGrid grid;
+        grid.at(4, kFirstColumnSlot) = 1;
+        grid.at(4, kLastColumnSlot) = 12;
         grid.at(4, 5) = c.over;
         grid.at(4, 6) = c.target;
         EXPECT_EQ(jump_check(grid, {4, 5}, {4, 6}), c.legal) << c.over << " over, " << c.target << " target";
     }
 }
 
-TEST(Rules, OutsideTheCellColumnsIsNeverAHole) {
+// Whatever a position outside the row ranges holds (a stray hole or peg beside a row, the row
+// bookkeeping, the border), it is nothing to jump over and nowhere to land.
+TEST(Rules, OutsideTheRowRangesIsNeverACell) {
     BoardGrid grid;  // all zeros, the row bookkeeping included
-    grid.at(3, 17) = kPeg;
-    EXPECT_FALSE(jump_check(grid, {3, 17}, {3, 18}));
-    grid.at(3, 0) = kPeg;
-    EXPECT_FALSE(jump_check(grid, {3, 0}, {3, -1}));
-    grid.at(0, 4) = kPeg;
-    EXPECT_FALSE(jump_check(grid, {0, 4}, {-1, 4}));
-    EXPECT_TRUE(jump_check(grid, {3, 17}, {4, 17}));
+    for (int r = kFirstBoardRow; r <= kLastBoardRow; ++r) {
+        grid.at(r, kFirstColumnSlot) = 3;
+        grid.at(r, kLastColumnSlot) = 12;
+    }
+    grid.at(5, kFirstColumnSlot) = 1;   // row 5 reaches further left than row 4
+    grid.at(2, kLastColumnSlot) = 17;  // and row 2 to the last cell column
+    for (const Cell peg : {Cell{4, 12}, Cell{4, 3}, Cell{4, 2}, Cell{3, 17}, Cell{2, 17}, Cell{5, 1}, Cell{4, 5},
+                           Cell{1, 4}, Cell{9, 4}})
+        grid.at(peg.row, peg.column) = kPeg;
+    struct Case {
+        Cell over, target;
+        bool legal;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{4, 5}, {4, 6}, true, "inside the row"},
+        {{4, 12}, {5, 12}, true, "down into the next row"},
+        {{4, 12}, {4, 13}, false, "a stray hole right of the row"},
+        {{4, 3}, {4, 2}, false, "a stray hole left of the row"},
+        {{4, 2}, {5, 2}, false, "over a stray peg left of the row"},
+        {{3, 17}, {4, 17}, false, "over a peg in the last cell column, outside the row"},
+        {{2, 17}, {2, 18}, false, "onto the row bookkeeping"},
+        {{5, 1}, {5, 0}, false, "onto the border column"},
+        {{1, 4}, {0, 4}, false, "onto the top border row"},
+        {{9, 4}, {10, 4}, false, "onto the bottom border row"},
+        {{9, 4}, {11, 4}, false, "outside the table"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(jump_check(grid, c.over, c.target), c.legal) << c.what;
+
+    BoardState state;
+    state.grid = grid;
+    state.grid_kind = GridKind::Square;
+    EXPECT_FALSE(peg_can_move(state, {4, 2}, false)) << "a stray peg has no jump";
+    state.grid.at(4, 4) = kPeg;
+    EXPECT_TRUE(peg_can_move(state, {4, 4}, false));
 }
 
 // A peg at (3, 3) with a peg beside it and a hole beyond in all eight directions.

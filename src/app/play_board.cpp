@@ -100,7 +100,7 @@ void end_of_game_check() {
 void board_click(int x, int y) {
     if (board.selection_state == SelectionState::AllMovesShown) clear_marks();
     const Cell cell = cell_at(board.grid_kind, x, y);
-    if (cell.row < 1 || cell.row > 9 || cell.column < 1 || cell.column > kLastCellColumn) return;
+    if (!board.grid.in_row_range(cell.row, cell.column)) return;
     const int v = board.grid.at(cell.row, cell.column);
     if (v == kNoCell) return;
     if (board.selection_state == SelectionState::NoSelection) {

@@ -33,6 +33,15 @@ struct BoardGrid {
     std::int16_t at(int row, int column) const { return value[row][column]; }
     int first_column(int row) const { return value[row][kFirstColumnSlot]; }
     int last_column(int row) const { return value[row][kLastColumnSlot]; }
+    // Whether (row, column) lies within its row's range: only such a position can be a cell of
+    // the board (a gap inside the range holds 8 and is none). Whatever a position outside the
+    // ranges holds, it is never a board cell: some catalogue boards carry stray holes beside
+    // their rows, and a file may too; the DOS game let jumps land on them, and the peg that did
+    // left the board while still counted in the game.
+    bool in_row_range(int row, int column) const {
+        return row >= kFirstBoardRow && row <= kLastBoardRow && column >= 1 &&
+               column <= kLastCellColumn && column >= first_column(row) && column <= last_column(row);
+    }
     // The kind marker carried in row 1 of the header column.
     GridKind kind_marker() const {
         return value[1][kHeaderColumn] == 1 ? GridKind::Hex : GridKind::Square;

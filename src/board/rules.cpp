@@ -26,9 +26,7 @@ std::span<const Direction> jump_directions(GridKind kind, bool diagonal_move) {
 }
 
 std::int16_t cell_value(const BoardGrid& grid, Cell cell) {
-    if (cell.row < 0 || cell.row >= kGridRows || cell.column < 0 || cell.column > kLastCellColumn)
-        return kNoCell;
-    return grid.at(cell.row, cell.column);
+    return grid.in_row_range(cell.row, cell.column) ? grid.at(cell.row, cell.column) : kNoCell;
 }
 
 bool jump_check(const BoardGrid& grid, Cell over, Cell target) {

@@ -22,9 +22,9 @@ struct Direction {
 // are lines of its lattice. The diagonal preference has no effect on hexagonal boards.
 std::span<const Direction> jump_directions(GridKind kind, bool diagonal_move);
 
-// The value of a grid position, and kNoCell for anything that is not a cell of the grid (outside
-// rows 0 to 10 or columns 0 to 17), so that a jump tested near the edge of a board that came from
-// a file can never land in the row bookkeeping or outside the table.
+// The value of a board position as the rules see it: kNoCell for anything outside the row ranges
+// (BoardGrid::in_row_range), whatever it holds, so that no jump passes over or lands on a stray
+// value beside a row, in the row bookkeeping or outside the table.
 std::int16_t cell_value(const BoardGrid& grid, Cell cell);
 
 // A jump over `over` onto `target` is legal when the over cell holds a peg (any value 1 to 7) and

@@ -182,7 +182,7 @@ bool read_list(const BoardState& state, std::vector<Cell>& members) {
         Cell c = list.first();
         Cell before = kPegListHead;
         for (;;) {
-            if (!in_cell_area(c) || c == kPegListHead || seen[c.row][c.column]) return false;
+            if (!state.grid.in_row_range(c.row, c.column) || seen[c.row][c.column]) return false;
             if (state.grid.at(c.row, c.column) != kPeg || list.previous(c) != before) return false;
             seen[c.row][c.column] = true;
             members.push_back(c);
@@ -194,7 +194,7 @@ bool read_list(const BoardState& state, std::vector<Cell>& members) {
     }
     for (int r = 0; r < kGridRows; ++r)
         for (int c = 0; c <= kLastCellColumn; ++c)
-            if (state.grid.at(r, c) == kPeg && !seen[r][c]) return false;
+            if (state.grid.in_row_range(r, c) && state.grid.at(r, c) == kPeg && !seen[r][c]) return false;
     return true;
 }
 
@@ -320,7 +320,7 @@ bool build_layout(const BoardState& state, bool diagonal_move, Layout& layout) {
         grew = false;
         for (int r = 0; r < kGridRows; ++r)
             for (int c = 0; c <= kLastCellColumn; ++c) {
-                if (live[r][c] || grid.at(r, c) != kHole || (r == 0 && c == 0)) continue;
+                if (live[r][c] || !grid.in_row_range(r, c) || grid.at(r, c) != kHole) continue;
                 for (int k = 0; k < layout.directions; ++k) {
                     const Cell o{r - kSearchSteps[k].dr, c - kSearchSteps[k].dc};
                     const Cell p{r - 2 * kSearchSteps[k].dr, c - 2 * kSearchSteps[k].dc};
@@ -333,7 +333,7 @@ bool build_layout(const BoardState& state, bool diagonal_move, Layout& layout) {
     }
     // The board's own cells join them, so that its shape, and with it its symmetry, is whole.
     for_each_board_cell(grid, [&](int r, int c) {
-        if (in_cell_area({r, c}) && (grid.at(r, c) == kHole || grid.at(r, c) == kPeg)) live[r][c] = true;
+        if (grid.in_row_range(r, c) && (grid.at(r, c) == kHole || grid.at(r, c) == kPeg)) live[r][c] = true;
     });
     live[0][0] = false;
 
@@ -359,7 +359,7 @@ bool build_layout(const BoardState& state, bool diagonal_move, Layout& layout) {
         layout.cell[b] = c;
         layout.is_cell[b] = live[c.row][c.column];
         layout.column_zero[b] = c.column == 0;
-        if (grid.at(c.row, c.column) == kPeg) layout.pegs.flip(b);
+        if (layout.is_cell[b] && grid.at(c.row, c.column) == kPeg) layout.pegs.flip(b);
     }
     layout.cell[layout.head] = kPegListHead;
     layout.column_zero[layout.head] = true;

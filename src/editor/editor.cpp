@@ -6,6 +6,7 @@
 #include "app/play.h"
 #include "board/board_state.h"
 #include "board/preferences.h"
+#include "board/rules.h"
 #include "board/transforms.h"
 #include "display/board_renderer.h"
 #include "display/frames.h"
@@ -53,7 +54,7 @@ void reverse_jump() {
     if (!allowed) return;
     board.over_cell = {(from.row + to.row) / 2, (from.column + to.column) / 2};
     const Cell over = board.over_cell;
-    if (board.grid.at(over.row, over.column) != kHole || board.grid.at(to.row, to.column) != kHole) return;
+    if (cell_value(board.grid, over) != kHole || cell_value(board.grid, to) != kHole) return;
     board.grid.at(from.row, from.column) = kHole;
     draw_cell(from);
     board.grid.at(over.row, over.column) = kPeg;
@@ -65,11 +66,10 @@ void reverse_jump() {
 
 void edit_cell(int x, int y) {
     const Cell cell = cell_at(board.grid_kind, x, y);
-    if (cell.row < 1 || cell.row > 9) return;
-    // Only the working area is edited: a board may carry holes outside it (catalogue board 13
-    // has some right of it), which belong to no row and are not drawn in the editor's frame.
-    const ColumnRange range = working_range(board.grid_kind, cell.row);
-    if (cell.column < range.first || cell.column > range.last) return;
+    // Only the working area is edited (in editor form every row's range is its working range): a
+    // board may carry holes outside it (catalogue board 13 has some right of it), which belong to
+    // no row and are not drawn in the editor's frame.
+    if (!board.grid.in_row_range(cell.row, cell.column)) return;
     std::int16_t& v = board.grid.at(cell.row, cell.column);
     if (v == kNoCell) return;
     if (play.right_button_used == 0) {
@@ -81,7 +81,7 @@ void edit_cell(int x, int y) {
         board.selected_cell = cell;
     } else if (v == kPeg) {
         board.selected_cell = cell;
-    } else if (v == kHole && board.grid.at(board.selected_cell.row, board.selected_cell.column) == kPeg) {
+    } else if (v == kHole && cell_value(board.grid, board.selected_cell) == kPeg) {
         board.target_cell = cell;
         reverse_jump();
     }

@@ -104,10 +104,7 @@ bool grid_well_formed(const BoardGrid& grid, GridKind kind) {
     return true;
 }
 
-bool on_board(const BoardGrid& grid, Cell cell) {
-    return cell.row >= kFirstBoardRow && cell.row <= kLastBoardRow &&
-           cell.column >= grid.first_column(cell.row) && cell.column <= grid.last_column(cell.row);
-}
+bool on_board(const BoardGrid& grid, Cell cell) { return grid.in_row_range(cell.row, cell.column); }
 
 // A jump of play runs two steps along one of the grid's lines. The file does not tell whether
 // diagonal moves were allowed on a square board, so both of its diagonals are taken.
