@@ -20,8 +20,10 @@ set -e
 [ "$status" -ne 0 ] || fail "ran without a display"
 [ "$out" = "Korvane requires VGA." ] || fail "no-display message was '$out'"
 
-display=":$((90 + RANDOM % 400))"
-Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and writes its number to fd 3 once it is ready, so the test
+# never drives an X server that belongs to someone else.
+: > "$work/display"
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
 xvfb=$!
 korvane_pid=""
 cleanup() {
@@ -29,8 +31,16 @@ cleanup() {
     kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
-export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; xdotool getmouselocation > /dev/null 2>&1 && break; sleep 0.1; done
+number=""
+for _ in $(seq 100); do
+    number="$(tr -dc 0-9 < "$work/display" || true)"
+    [ -n "$number" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+done
+[ -n "$number" ] || fail "Xvfb did not start: $(tail -n 3 "$work/xvfb.log" 2>/dev/null)"
+kill -0 "$xvfb" 2>/dev/null || fail "Xvfb ended at once"
+export DISPLAY=":$number"
 
 (cd "$work" && exec "$korvane") > "$work/korvane.log" 2>&1 &
 korvane_pid=$!
