@@ -153,6 +153,45 @@ async function main() {
         const lit = welcome.data.filter((v) => v !== 0).length;
         check(lit > 10000, `welcome screen: a picture is shown (${lit} pixels lit)`);
 
+        // The Redo and Undo sweeps through the page's own tone queue, rendered offline: every
+        // tone sounds, the wave changes level as often as the tones' frequencies say (two
+        // changes a cycle), and no level is held longer than half a period of the tones it spans.
+        const sweeps = await page.evaluate(async () => {
+            const rate = 44100;
+            const offline = new OfflineAudioContext(1, rate, rate);
+            const K = Module.korvane;
+            const frequencies = [];
+            for (let i = 1; i <= 100; i += 3) frequencies.push(i + 37);
+            for (let i = 1; i <= 100; i += 3) frequencies.push(137 - i);
+            const seconds = 0.1 / 18.2;
+            for (const f of frequencies) K.queue_tone(offline, offline.destination, f, seconds);
+            K.tone_context = null;  // the page's own sound starts afresh on its own context
+            const data = (await offline.startRendering()).getChannelData(0);
+            const per_tone = seconds * rate;
+            const tone_of = (s) => Math.min(frequencies.length - 1, Math.floor(s / per_tone));
+            const total = Math.floor(per_tone * frequencies.length);
+            let quiet = 0;
+            for (let s = 0; s < total; s++) if (Math.abs(data[s]) < 0.3) quiet++;
+            let worst = 0;
+            let run_start = 0;
+            const changes = [0, 0];
+            for (let s = 1; s <= total; s++) {
+                if (s < total && (data[s] > 0) === (data[run_start] > 0)) continue;
+                if (s < total) changes[tone_of(s) < 34 ? 0 : 1]++;
+                let slowest = 1e9;
+                for (let k = tone_of(run_start); k <= tone_of(s - 1); k++) slowest = Math.min(slowest, frequencies[k]);
+                worst = Math.max(worst, (s - run_start) / (rate / (2 * slowest)));
+                run_start = s;
+            }
+            const cycles = [0, 0];
+            frequencies.forEach((f, k) => { cycles[k < 34 ? 0 : 1] += f * seconds; });
+            return { quiet, worst, changes, expected: cycles.map((c) => 2 * c) };
+        });
+        check(sweeps.quiet < 200, `the sweeps sound all through (${sweeps.quiet} quiet samples)`);
+        check(sweeps.worst <= 1.05, `no level of the sweeps is held past half a period (worst ${sweeps.worst.toFixed(2)})`);
+        check(sweeps.changes.every((c, i) => Math.abs(c - sweeps.expected[i]) <= 2),
+              `the sweeps change level as their frequencies say (${sweeps.changes} for ${sweeps.expected.map((e) => e.toFixed(1))})`);
+
         // Any key passes the welcome screen; the title shows the catalogue, board 1 boxed.
         await keys(page, 'Space');
         const title = await screen(page);

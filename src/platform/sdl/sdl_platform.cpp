@@ -142,10 +142,10 @@ public:
                 if (phase_ >= 1.0) phase_ -= 1.0;
             }
             tone.samples_left -= run;
-            if (tone.samples_left == 0) {
-                tones_.pop_front();
-                phase_ = 0.0;
-            }
+            // The phase runs on into the next tone, as the speaker's timer kept counting when
+            // it was given a new divisor. Starting every tone afresh would hold the sweeps'
+            // short low tones (a fifth of a cycle at 38 Hz) on one level: silence.
+            if (tone.samples_left == 0) tones_.pop_front();
         }
         for (; written < count; ++written) out[written] = 0;
     }

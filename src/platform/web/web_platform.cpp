@@ -64,6 +64,35 @@ EM_JS(void, korvane_js_attach, (), {
         if (K.audio.state === 'suspended') K.audio.resume();
     };
 
+    // Queues a tone on `audio` after those already queued. One square-wave oscillator runs for
+    // as long as the page does and each tone only sets its frequency and opens its gate, so the
+    // wave keeps its phase from tone to tone as the speaker's timer did; an oscillator started
+    // afresh for every tone would hold the sweeps' short low tones (a fifth of a cycle at 38 Hz)
+    // on one level, which is silence.
+    K.queue_tone = (audio, output, frequency, seconds) => {
+        if (!(seconds > 0)) return;
+        if (K.tone_context !== audio) {
+            K.tone_context = audio;
+            K.nextToneAt = 0;
+            K.oscillator = audio.createOscillator();
+            K.oscillator.type = 'square';
+            K.gate = audio.createGain();
+            K.gate.gain.value = 0;
+            K.oscillator.connect(K.gate);
+            K.gate.connect(output);
+            K.oscillator.start();
+        }
+        const start = Math.max(K.nextToneAt, audio.currentTime);
+        // A runaway loop of tones must not queue up minutes of sound.
+        if (start - audio.currentTime > 30) return;
+        K.nextToneAt = start + seconds;
+        const audible = frequency > 0 && frequency < audio.sampleRate / 2;
+        if (audible) K.oscillator.frequency.setValueAtTime(frequency, start);
+        // A gate opened at the moment the previous one closes wins: it was scheduled later.
+        K.gate.gain.setValueAtTime(audible ? 1 : 0, start);
+        K.gate.gain.setValueAtTime(0, start + seconds);
+    };
+
     const extended = (scan) => 256 + scan;
     const cursor_keys = {
         Home: 71, ArrowUp: 72, PageUp: 73, ArrowLeft: 75, ArrowRight: 77, End: 79,
@@ -230,19 +259,8 @@ EM_JS(double, korvane_js_time_of_day, (), {
 // Square waves one after another, like the PC speaker; nothing before the first click or key.
 EM_JS(void, korvane_js_tone, (double frequency, double seconds), {
     const K = Module.korvane;
-    const audio = K.audio;
-    if (!audio || audio.state !== 'running' || !(seconds > 0)) return;
-    const start = Math.max(K.nextToneAt, audio.currentTime);
-    // A runaway loop of tones must not queue up minutes of sound.
-    if (start - audio.currentTime > 30) return;
-    K.nextToneAt = start + seconds;
-    if (!(frequency > 0) || frequency >= audio.sampleRate / 2) return;
-    const oscillator = audio.createOscillator();
-    oscillator.type = 'square';
-    oscillator.frequency.value = frequency;
-    oscillator.connect(K.volume);
-    oscillator.start(start);
-    oscillator.stop(start + seconds);
+    if (!K.audio || K.audio.state !== 'running') return;
+    K.queue_tone(K.audio, K.volume, frequency, seconds);
 });
 
 EM_JS(void, korvane_js_mount_files, (const char* root), {
