@@ -166,6 +166,40 @@ TEST_F(FileListTest, UnreadableFolderLeavesTheScreenAndTheDialogAlone) {
     }
 }
 
+// Each name takes ten text columns of its row, from row 13 (y 192) on; the name is picked
+// anywhere in them.
+TEST_F(FileListTest, TheNameUnderAPixel) {
+    add({"A1.KVB", "A2.KVB", "A3.KVB", "A4.KVB", "A5.KVB", "A6.KVB", "A7.KVB", "A8.KVB",
+         "B1.KVB", "B2.KVB"});
+    list();
+    const struct {
+        int x, y;
+        const char* name;
+    } cases[] = {
+        {0, 192, "A1"},  {79, 207, "A1"},  {80, 192, "A2"}, {639, 200, "A8"}, {560, 200, "A8"},
+        {559, 200, "A7"}, {0, 208, "B1"},  {95, 223, "B2"}, {160, 208, ""},   {0, 191, ""},
+        {300, 100, ""},   {0, 224, ""},    {-1, 200, ""},   {639, 479, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(listed_name_at(c.x, c.y), c.name) << c.x << "," << c.y;
+
+    // A list that could not be read shows nothing, and nothing can be picked.
+    game_paths.game_folder = folder_.path() / "missing";
+    show_file_list("KVB");
+    EXPECT_EQ(listed_name_at(0, 192), "");
+}
+
+// In the game: a saved game's name, clicked in the list, stands in the "Open game:" field.
+TEST(FileListPick, AClickOnAListedNameFillsTheOpenDialog) {
+    testing::TempFolder folder;
+    const auto run = testing::run_game(testing::start_board(2) +
+                                           "key Alt+K a\ntext PICKME\nkey Enter\n"
+                                           "key Alt+K o\ntext zz\nclick 40 200\n",
+                                       folder.path());
+    EXPECT_EQ(run.text(13, 2, 8), "PICKME  ");
+    EXPECT_EQ(run.text(5, 25, 10), "PICKME_   ");
+    EXPECT_TRUE(run.machine->text_entry_active());
+}
+
 TEST_F(FileListTest, NothingIsLeftInTheFolder) {
     add({"ONE.KVB"});
     list();

@@ -32,6 +32,7 @@ protected:
     void TearDown() override {
         machine = nullptr;
         entry_dialog_raised = false;
+        pick_ = {};
     }
 
     // The name the dialog closed with; fails when the script ran out with the dialog still open.
@@ -39,7 +40,7 @@ protected:
         start(script, raised);
         std::string name = "left over from before";
         try {
-            enter_file_name("Open game:", name);
+            enter_file_name("Open game:", name, pick_);
         } catch (const platform::ScriptFinished&) {
             ADD_FAILURE() << "the dialog did not close on:\n" << script;
             return "(still open)";
@@ -56,7 +57,7 @@ protected:
         testing::GameRun run;
         std::string name;
         try {
-            enter_file_name("Open game:", name);
+            enter_file_name("Open game:", name, pick_);
             ADD_FAILURE() << "the dialog closed on:\n" << script;
         } catch (const platform::ScriptFinished&) {
         }
@@ -65,6 +66,7 @@ protected:
     }
 
     std::unique_ptr<platform::HeadlessPlatform> headless_;
+    EntryPicker pick_;
 };
 
 struct AnswerCase {
@@ -243,6 +245,40 @@ TEST_F(TextEntryTest, FieldShowsTheTextWithTheCursorAfterIt) {
     for (const Case& c : cases) {
         const auto run = open_dialog(c.script);
         EXPECT_EQ(run.text(15, 25, 32), c.field + std::string(32 - c.field.size(), ' ')) << c.script;
+    }
+}
+
+// A click that the picker turns into a name (the file list's names, in the game) replaces the
+// field's text; buttons stay buttons, and a click on nothing changes nothing.
+TEST_F(TextEntryTest, APickedNameReplacesTheText) {
+    // Anything below y = 300 "is" the name LISTED, anything above the dialog is nothing.
+    pick_ = [](int, int y) { return y >= 300 ? std::string("LISTED") : std::string(); };
+    const AnswerCase cases[] = {
+        {"picked into an empty field", "click 50 400\nkey Enter\n", "LISTED"},
+        {"picked over typed text", "text abcdefghijk\nclick 600 470\nkey Enter\n", "LISTED"},
+        {"typing goes on after it", "click 50 400\nkey Backspace\ntext X\nkey Enter\n", "LISTEX"},
+        {"OK after picking", "click 50 400\nclick 400 260\n", "LISTED"},
+        {"Cancel is still Cancel", "click 50 400\nclick 200 260\n", ""},
+        {"a click on nothing keeps the text", "text ab\nclick 50 100\nkey Enter\n", "ab"},
+        {"picked with the right button", "click 50 400 right\nkey Enter\n", "LISTED"},
+    };
+    for (const AnswerCase& c : cases) EXPECT_EQ(answer(c.script), c.name) << c.what;
+
+    // The field shows the picked name and its cursor, and nothing of the longer text before.
+    const auto run = open_dialog("text abcdefghijk\nclick 50 400\n");
+    EXPECT_EQ(run.text(15, 25, 32), "LISTED_" + std::string(25, ' '));
+    // Without a picker (the save dialogs) the same click does nothing.
+    pick_ = {};
+    EXPECT_EQ(answer("text ab\nclick 50 400\nkey Enter\n"), "ab");
+}
+
+// The machine is told while the dialog is open, so a phone can show its keyboard.
+TEST_F(TextEntryTest, TheMachineKnowsWhileTheDialogIsOpen) {
+    const auto run = open_dialog("text ab\n");
+    EXPECT_TRUE(run.machine->text_entry_active());
+    for (const char* script : {"text a\nkey Enter\n", "key Esc\n", "text a\nclick 200 260\n"}) {
+        answer(script);
+        EXPECT_FALSE(headless_->text_entry_active()) << script;
     }
 }
 

@@ -23,7 +23,8 @@ void clear_dialog_area() { draw_line(170, 174, 470, 290, 0, LineKind::FilledBox)
 void ask_name_over_file_list(const char* prompt) {
     mouse_hide();
     show_file_list("KVB");
-    enter_file_name(prompt, app.chosen_file_name);
+    // A click on a listed name takes it into the field, so a name can be picked, not typed.
+    enter_file_name(prompt, app.chosen_file_name, listed_name_at);
     mouse_hide();
     clear_dialog_area();
     play_screen.board_drawn = false;

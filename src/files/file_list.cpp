@@ -18,6 +18,11 @@ namespace {
 constexpr std::size_t kBaseNameLength = 8;
 constexpr int kNamesPerRow = 8;
 constexpr int kFirstNameRow = 13;
+// Each name takes ten text columns: a space, the name padded to eight, a space.
+constexpr int kNameCellColumns = 10;
+
+// The names the list shows now, in their order on the screen.
+std::vector<std::string> shown_names;
 
 char upper(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
@@ -80,7 +85,9 @@ void show_file_list(std::string_view extension) {
     // The folder is read before anything is drawn, so a folder that cannot be read leaves the
     // screen as it was and the name is asked for in the usual place.
     const auto names = listed_file_names(game_paths.game_folder, extension);
+    shown_names.clear();
     if (!names) return;
+    shown_names = *names;
 
     play_screen.screen_drawn = false;
     clear_screen();
@@ -89,7 +96,7 @@ void show_file_list(std::string_view extension) {
     print_text("Directory:", true);
     for (std::size_t k = 0; k < names->size(); ++k) {
         const int row = kFirstNameRow + static_cast<int>(k) / kNamesPerRow;
-        const int column = 10 * (static_cast<int>(k) % kNamesPerRow) + 1;
+        const int column = kNameCellColumns * (static_cast<int>(k) % kNamesPerRow) + 1;
         std::string cell = " " + (*names)[k];
         cell.resize(1 + kBaseNameLength, ' ');
         cell += ' ';
@@ -97,6 +104,15 @@ void show_file_list(std::string_view extension) {
         print_text(cell, false);
     }
     draw_raised_frame(1, 140, 638, 478);
+}
+
+std::string listed_name_at(int x, int y) {
+    if (x < 0 || y < 0) return {};
+    const int row = y / 16 + 1;
+    const int slot = x / (8 * kNameCellColumns);
+    if (row < kFirstNameRow || slot >= kNamesPerRow) return {};
+    const std::size_t k = static_cast<std::size_t>((row - kFirstNameRow) * kNamesPerRow + slot);
+    return k < shown_names.size() ? shown_names[k] : std::string();
 }
 
 }  // namespace korvane

@@ -28,4 +28,8 @@ std::optional<std::vector<std::string>> listed_file_names(const std::filesystem:
 // background buffer: the caller's screen has to be redrawn afterwards.
 void show_file_list(std::string_view extension);
 
+// The name the last file list shows at pixel (x, y) (anywhere in its ten text columns), or ""
+// when there is none there. Empty after a list that could not be read.
+std::string listed_name_at(int x, int y);
+
 }  // namespace korvane

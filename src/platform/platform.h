@@ -60,6 +60,10 @@ public:
     // when there is no audio device.
     virtual void tone(double frequency, double seconds) = 0;
 
+    // The file-name dialog opens (true) or closes (false). A machine without a keyboard of its
+    // own (a phone) brings up its on-screen keyboard meanwhile; the others ignore it.
+    virtual void set_text_entry_active(bool active) { (void)active; }
+
     // True once the user has asked to close the window; the game ends the way "Exit" does.
     virtual bool close_requested() = 0;
     virtual void clear_close_request() = 0;

@@ -1,8 +1,11 @@
 #include "ui/text_entry.h"
 
+#include <algorithm>
+
 #include "display/font.h"
 #include "display/screen.h"
 #include "input/mymo.h"
+#include "platform/platform.h"
 #include "ui/widgets.h"
 
 namespace korvane {
@@ -42,7 +45,7 @@ std::string translated(std::string key) {
 
 }  // namespace
 
-void enter_file_name(std::string_view prompt, std::string& name) {
+void enter_file_name(std::string_view prompt, std::string& name, const EntryPicker& pick) {
     // Above the file list everything stands 160 pixels, 10 text rows, higher.
     const int lift = entry_dialog_raised ? 160 : 0;
     const int rows = entry_dialog_raised ? 10 : 0;
@@ -61,6 +64,7 @@ void enter_file_name(std::string_view prompt, std::string& name) {
     create_control(kOk, PushButton, 17 - rows, 49, "   OK   ", ControlNormal, 4);
     create_control(kCancel, PushButton, 17 - rows, 25, " Cancel ", ControlNormal, 2);
     wait_until_idle();
+    if (machine != nullptr) machine->set_text_entry_active(true);
 
     for (;;) {
         const std::string key = translated(wait_for_key_or_click());
@@ -74,6 +78,17 @@ void enter_file_name(std::string_view prompt, std::string& name) {
             if (hit == kCancel) {
                 name.clear();
                 break;
+            }
+            if (hit == 0 && pick) {
+                std::string picked = pick(x, y);
+                if (!picked.empty() && picked.size() <= kEntryLength) {
+                    // The new text and its cursor, with blanks over what was longer before.
+                    std::string field = picked + "_";
+                    field.resize(std::max(field.size(), name.size() + 1), ' ');
+                    name = std::move(picked);
+                    locate(text_row, kTextColumn);
+                    print_text(field, false);
+                }
             }
             continue;
         }
@@ -104,6 +119,7 @@ void enter_file_name(std::string_view prompt, std::string& name) {
         print_text("_", false);
     }
 
+    if (machine != nullptr) machine->set_text_entry_active(false);
     entry_dialog_raised = false;
     locate(1, 1);
 }

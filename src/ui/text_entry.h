@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,13 +16,19 @@ extern bool entry_dialog_raised;
 // The longest text the field takes.
 inline constexpr std::size_t kEntryLength = 30;
 
+// The text a click at (x, y) outside the buttons puts in the field ("" for none): a name of the
+// file list shown behind the dialog, so that a name can be picked instead of typed.
+using EntryPicker = std::function<std::string(int x, int y)>;
+
 // Asks for a name under the prompt. name is emptied at the start and holds the typed text (1 to
 // 30 characters) after OK, Enter, Ctrl+C or Alt+O, or the empty string after Cancel, Esc or
 // Alt+C. The dialog draws onto the screen in the area (170, 174)-(470, 290), or
 // (170, 14)-(470, 130) when raised, and leaves its pixels there: the caller saves that area
 // before (with the pointer hidden) and puts it back after, or clears it. On return the text
 // cursor is at row 1, column 1, control table entries 1 and 2 hold the two buttons, and the
-// pointer may be showing (the caller hides it).
-void enter_file_name(std::string_view prompt, std::string& name);
+// pointer may be showing (the caller hides it). While the dialog is open the machine knows that
+// text is being entered (Platform::set_text_entry_active). A click that `pick` turns into a
+// name replaces the field's text with it.
+void enter_file_name(std::string_view prompt, std::string& name, const EntryPicker& pick = {});
 
 }  // namespace korvane

@@ -78,6 +78,7 @@ public:
     void tone(double frequency, double seconds) override;
     bool close_requested() override { return close_requested_; }
     void clear_close_request() override { close_requested_ = false; }
+    void set_text_entry_active(bool active) override { text_entry_active_ = active; }
 
     // Where the final screen goes when the script runs out (nothing when empty).
     void set_final_screenshot(std::filesystem::path path) { final_screenshot_ = std::move(path); }
@@ -86,6 +87,8 @@ public:
 
     const std::vector<RecordedTone>& tones() const { return tones_; }
     bool pointer_visible() const { return pointer_visible_; }
+    // True while the file-name dialog is open.
+    bool text_entry_active() const { return text_entry_active_; }
     // The frame as it was at the last snapshot (taken by screenshots and when the script ends).
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
     const std::vector<std::uint32_t>& palette() const { return palette_; }
@@ -122,6 +125,7 @@ private:
     std::uint64_t polls_ = 0;
     std::uint64_t polls_since_script_end_ = 0;
     bool close_requested_ = false;
+    bool text_entry_active_ = false;
     std::vector<RecordedTone> tones_;
     Frame frame_;
     std::vector<std::uint8_t> pixels_;
