@@ -69,6 +69,33 @@ TEST_F(EditorTest, ReverseJumpsMakeTwoPegsOfOne) {
     }
 }
 
+TEST_F(EditorTest, HexagonalReverseJumpsFollowTheThreeLinesOfTheGrid) {
+    // A peg at (5, 7) with holes round it. The hexagonal grid's lines run along a row, along a
+    // column and along the diagonal where row and column change together; the other diagonal
+    // is no line of it.
+    const auto hex = [](int r, int c, const char* button = "left") { return click_cell(r, c, true, 16, 16, button); };
+    struct Case { const char* what; Cell over, to; bool jumps; };
+    const Case cases[] = {
+        {"along the row", {5, 8}, {5, 9}, true},
+        {"along the column", {4, 7}, {3, 7}, true},
+        {"down the column", {6, 7}, {7, 7}, true},
+        {"up the diagonal", {4, 6}, {3, 5}, true},
+        {"down the diagonal", {6, 8}, {7, 9}, true},
+        {"across the other diagonal, up", {4, 8}, {3, 9}, false},
+        {"across the other diagonal, down", {6, 6}, {7, 5}, false},
+    };
+    for (const Case& c : cases) {
+        const std::string script = kEditor + "key Alt+G h\n" + hex(5, 7) + hex(5, 7) + hex(c.over.row, c.over.column) +
+                                   hex(c.to.row, c.to.column) + hex(5, 7, "right") + hex(c.to.row, c.to.column, "right");
+        run_game(script);
+        ASSERT_EQ(board.grid_kind, GridKind::Hex) << c.what;
+        EXPECT_EQ(board.grid.at(5, 7), c.jumps ? kHole : kPeg) << c.what;
+        EXPECT_EQ(board.grid.at(c.over.row, c.over.column), c.jumps ? kPeg : kHole) << c.what;
+        EXPECT_EQ(board.grid.at(c.to.row, c.to.column), c.jumps ? kPeg : kHole) << c.what;
+        EXPECT_EQ(board.peg_count, c.jumps ? 2 : 1) << c.what;
+    }
+}
+
 TEST_F(EditorTest, ADrawnBoardIsSavedOpenedAndPlayedToTheEnd) {
     const std::string line = kEditor + square(5, 5) + square(5, 6) + square(5, 7) + square(5, 7) +
                              square(5, 7, "right") + square(5, 5, "right");

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "app/app_state.h"
 #include "app/play.h"
 #include "board/board_state.h"
 #include "board/preferences.h"
 #include "display/board_renderer.h"
+#include "files/preferences_file.h"
 #include "game_harness.h"
 #include "input/keyboard_pointer.h"
 
@@ -131,8 +133,28 @@ TEST(Commands, UndoRedoAndReplayingByClick) {
 }
 
 TEST(Commands, UndoAndRedoAreOffWhenThePreferenceSaysSo) {
-    // The preferences dialog comes later; set the preference before the game reads it.
-    // (A fresh run resets preferences, so this uses the keys only when enabled.)
+    // The preferences file of the game folder turns undo and redo off: neither the Alt keys nor
+    // the Move menu take anything back, and the items are grey.
+    testing::TempFolder folder;
+    Preferences off = kDefaultPreferences;
+    off.undo_redo_enabled = 0;
+    std::ofstream(folder.path() / "KORVANE.PRF", std::ios::binary) << preferences_file_text(off);
+    struct Case { const char* what; std::string keys; };
+    const Case cases[] = {
+        {"Alt+Z", "key Alt+Z\n"},
+        {"Undo from the menu", "key Alt+M u\n"},
+        {"Undo All from the menu", "key Alt+M a\n"},
+        {"Undo, then Alt+R", "key Alt+M u\nkey Alt+R\n"},
+    };
+    for (const Case& c : cases) {
+        run_game(kTriangle + moves(2) + c.keys, folder.path());
+        EXPECT_EQ(preferences.undo_redo_enabled, 0) << c.what;
+        EXPECT_EQ(board.undo_count, 2) << c.what;
+        EXPECT_EQ(board.redo_count, 0) << c.what;
+    }
+    const auto run = run_game(kTriangle + moves(2) + "key Alt+M\n", folder.path());
+    EXPECT_EQ(run.pixel(164 + 11 + 8, 16 + 93), 15 ^ 8);  // "Undo" grey under the highlight
+    // The same keys with the preference on do take the moves back.
     run_game(kTriangle + moves(2) + "key Alt+Z\n");
     EXPECT_EQ(board.undo_count, 1);
 }
@@ -225,17 +247,18 @@ TEST(Commands, NewGoesToTheTitleScreenAfterAskingAboutAChangedGame) {
 }
 
 TEST(Commands, NewWithTheRightButtonInvertsASolvedGame) {
-    const auto run = run_game(kTriangle + moves(13) + "key Enter\nclick 90 70\nclick 100 102 right\n");
+    auto run = run_game(kTriangle + moves(13) + "key Enter\nclick 90 70\nclick 100 102 right\n");
     // All pegs but a hole where the last peg stood, the solution on the redo stack.
     EXPECT_EQ(board.peg_count, 14);
+    EXPECT_EQ(run.text(8, 67, 5), "  14 ");
     EXPECT_EQ(board.grid.at(7, 10), kHole);
     EXPECT_EQ(board.redo_count, 13);
     EXPECT_EQ(board.undo_count, 0);
     // Redo All leads back to the complement of the first position: one peg where its hole was.
-    run_game(kTriangle + moves(13) + "key Enter\nclick 90 70\nclick 100 102 right\nkey Alt+M d\n");
+    run = run_game(kTriangle + moves(13) + "key Enter\nclick 90 70\nclick 100 102 right\nkey Alt+M d\n");
     EXPECT_EQ(board.peg_count, 1);
     EXPECT_EQ(board.grid.at(5, 9), kPeg);
-    (void)run;
+    EXPECT_EQ(run.text(8, 67, 5), "   1 ");
 }
 
 TEST(Commands, SingleHoleAndRandomStartNewGames) {
@@ -256,8 +279,8 @@ TEST(Commands, SingleHoleAndRandomStartNewGames) {
     EXPECT_TRUE(play.win_shown);
     const auto run = run_game(start_board(13) + "click 90 70\nclick 100 166 right\nkey Alt+M d\n");
     EXPECT_EQ(board.peg_count, 1);
-    EXPECT_EQ(run.text(14, 26, 19), std::string(19, '?').substr(0, 0) + run.text(14, 26, 19));
-    EXPECT_NE(run.text(14, 34, 11), "You did it!");
+    // The solution was shown, not found: no "You did it!".
+    EXPECT_FALSE(run.shows("You did it!"));
 }
 
 }  // namespace

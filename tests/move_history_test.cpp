@@ -174,6 +174,30 @@ TEST(MoveHistory, TwoUndoneMovesLieLatestFirstAndOnlyTheTopOneIsReplayed) {
     }
 }
 
+TEST(MoveHistory, InvertingTurnsTheBoardOverAndExchangesTheStacks) {
+    // Both moves played and taken back: the redo stack holds B under A, and the undo stack still
+    // holds A under B from before, so a jumped cell left as it was would be the wrong one.
+    BoardState state = two_moves_board();
+    const BoardState start = state;
+    play(state, kMoveA);
+    play(state, kMoveB);
+    undo_move_on_board(state);
+    undo_move_on_board(state);
+
+    invert_position(state);
+
+    for_each_board_cell(start.grid, [&](int r, int c) {
+        const std::int16_t was = start.grid.at(r, c);
+        const std::int16_t want = was == kPeg ? kHole : was == kHole ? kPeg : was;
+        EXPECT_EQ(state.grid.at(r, c), want) << "(" << r << ", " << c << ")";
+    });
+    EXPECT_EQ(state.peg_count, 3);  // seven cells, four of them pegs before
+    EXPECT_EQ(state.redo_count, 0);
+    ASSERT_EQ(state.undo_count, 2);
+    EXPECT_EQ(state.undo_stack[1], (MoveRecord{5, 5, 5, 1, 2, 3}));  // B, jumping (2, 5)
+    EXPECT_EQ(state.undo_stack[2], (MoveRecord{3, 2, 1, 1, 1, 1}));  // A, jumping (1, 2)
+}
+
 TEST(MoveHistory, StacksRefuseAMovePastTheirLastEntry) {
     BoardState state = two_moves_board();
     state.undo_count = kMaxStackedMoves - 1;

@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/play.h"
+#include "app/run.h"
 #include "board/board_state.h"
 #include "display/board_renderer.h"
 #include "display/images.h"
@@ -161,6 +162,18 @@ TEST(Play, EveryCatalogueBoardStarts) {
             for (int x = 0; x < 32; ++x)
                 ASSERT_EQ(run.pixel(p.x + x, p.y + y), pictures.cell_image[kPeg].pixel(x, y)) << k;
     }
+}
+
+TEST(Play, DroppingTheMarksForgetsThemInEveryCellOfTheWell) {
+    // Row 9 of a hexagonal board reaches column 16, the last cell of any row.
+    reset_game_state();
+    for (auto& row : cell_marks.mark) row.fill(1);
+    board.selection_state = SelectionState::AllMovesShown;
+    drop_marks();
+    EXPECT_EQ(board.selection_state, SelectionState::NoSelection);
+    for (int r = 1; r <= 9; ++r)
+        for (int c = 1; c <= 16; ++c) EXPECT_EQ(cell_marks.mark[r][c], 0) << "(" << r << ", " << c << ")";
+    reset_game_state();
 }
 
 }  // namespace
