@@ -15,7 +15,7 @@ struct AppState {
     bool no_mouse = false;
     int mouse_buttons = 0;
 };
-extern AppState app;
+extern AppState& app;  // a member of the game state (app/game_state.h)
 
 // Where the driver loop goes on. Screens return one of these instead of calling the next
 // screen, so the stack stays flat however long a session runs.

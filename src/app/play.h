@@ -15,7 +15,7 @@ struct PlayState {
     int item_request = 0;
     int right_button_used = 0;  // the menu command was chosen with the right button
 };
-extern PlayState play;
+extern PlayState& play;  // a member of the game state (app/game_state.h)
 
 // The board operations of play: each changes the board, then draws what changed.
 void apply_move();

@@ -12,8 +12,6 @@
 
 namespace korvane {
 
-PlayState play;
-
 void draw_play_screen() {
     play_screen.screen_drawn = true;
     reset_pointer_for_play(board.grid_kind);

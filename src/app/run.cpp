@@ -1,47 +1,22 @@
 #include "app/run.h"
 
+#include <memory>
 #include <ostream>
 
-#include "app/app_state.h"
 #include "app/errors.h"
+#include "app/game_state.h"
 #include "app/play.h"
 #include "editor/editor.h"
-#include "display/board_renderer.h"
-#include "sound/sound_cues.h"
-#include "ui/menu_bar.h"
-#include "board/board_state.h"
-#include "display/images.h"
-#include "display/palette.h"
 #include "display/screen.h"
 #include "files/paths.h"
-#include "board/preferences.h"
-#include "input/keyboard_pointer.h"
-#include "input/mymo.h"
 #include "platform/headless/headless_platform.h"
-#include "ui/widgets.h"
 
 namespace korvane {
 
-BoardState board;
-Preferences preferences;
-
 void reset_game_state() {
-    screen = {};
-    palette_table = {};
-    pictures = {};
-    board = {};
-    preferences = {};
-    app = {};
-    mouse_driver = {};
-    keyboard_pointer = {};
-    control_table = {};
-    background_buffer = {};
-    game_paths = {};
-    play = {};
-    play_screen = {};
-    cell_marks = {};
-    menu_table = {};
-    music = {};
+    // In place: the state is too large for a temporary on the stack.
+    std::destroy_at(&game_state);
+    std::construct_at(&game_state);
 }
 
 namespace {

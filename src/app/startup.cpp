@@ -14,8 +14,6 @@
 
 namespace korvane {
 
-AppState app;
-
 namespace {
 
 // The shaded ball: discs of the piece-colour shades, each smaller and nearer the top-left,

@@ -7,9 +7,6 @@
 
 namespace korvane {
 
-PlayScreenFlags play_screen;
-CellMarks cell_marks;
-
 namespace {
 
 

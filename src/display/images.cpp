@@ -8,8 +8,6 @@
 
 namespace korvane {
 
-Pictures pictures;
-
 namespace {
 
 bool image_fits(std::span<const std::int16_t> words) {

@@ -4,8 +4,6 @@
 
 namespace korvane {
 
-PaletteTable palette_table;
-
 void set_fixed_palette_entries() {
     palette_table.entry[0] = 0;
     palette_table.entry[7] = rgb_levels(40, 40, 40);

@@ -9,15 +9,12 @@
 
 namespace korvane {
 
-Screen screen;
 platform::Platform* machine = nullptr;
 
 namespace {
 
 constexpr int kCellWidth = 8;
 constexpr int kCellHeight = 16;
-
-std::uint32_t random_state = 0x50000;
 
 int resolve_colour(int colour) { return (colour < 0 ? screen.text_colour : colour) & 15; }
 

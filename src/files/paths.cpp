@@ -5,8 +5,6 @@
 
 namespace korvane {
 
-GamePaths game_paths;
-
 std::filesystem::path default_game_folder() {
     std::filesystem::path base;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {

@@ -14,7 +14,7 @@ struct GamePaths {
     // Where the data files are looked for after the working directory.
     std::vector<std::filesystem::path> data_dirs;
 };
-extern GamePaths game_paths;
+extern GamePaths& game_paths;  // a member of the game state (app/game_state.h)
 
 // $XDG_DATA_HOME/halverne/korvane, or ~/.local/share/halverne/korvane.
 std::filesystem::path default_game_folder();

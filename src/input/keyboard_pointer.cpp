@@ -4,8 +4,6 @@
 
 namespace korvane {
 
-KeyboardPointer keyboard_pointer;
-
 namespace {
 
 bool is_key(std::string_view key, char a, char b) { return key.size() == 1 && (key[0] == a || key[0] == b); }

@@ -7,8 +7,6 @@
 
 namespace korvane {
 
-MouseDriver mouse_driver;
-
 namespace {
 
 void apply_visibility() {

@@ -7,8 +7,6 @@
 
 namespace korvane {
 
-MusicState music;
-
 namespace {
 
 constexpr double kTicksPerSecond = 18.2;

@@ -13,8 +13,6 @@
 
 namespace korvane {
 
-MenuTable menu_table;
-
 namespace {
 
 struct MenuItem {

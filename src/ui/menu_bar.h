@@ -19,7 +19,7 @@ struct MenuTable {
     // 1-based position of the hot-key letter; 0 for separators.
     std::array<std::array<int, kMaxMenuItems + 1>, kMenuCount + 1> hot_key_pos{};
 };
-extern MenuTable menu_table;
+extern MenuTable& menu_table;  // a member of the game state (app/game_state.h)
 
 void load_play_menus();
 void load_editor_menus();

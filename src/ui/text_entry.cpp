@@ -10,8 +10,6 @@
 
 namespace korvane {
 
-bool entry_dialog_raised = false;
-
 namespace {
 
 constexpr int kOk = 1;

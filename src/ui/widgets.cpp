@@ -6,9 +6,6 @@
 
 namespace korvane {
 
-ControlTable control_table;
-BackgroundBuffer background_buffer;
-
 void create_control(int index, int kind, int row, int column, std::string_view caption, int state,
                     int hot_position) {
     locate(row, column);

@@ -26,7 +26,7 @@ inline constexpr int kControlCount = 21;
 struct ControlTable {
     std::array<Control, kControlCount> entry{};
 };
-extern ControlTable control_table;
+extern ControlTable& control_table;  // a member of the game state (app/game_state.h)
 
 enum ControlKind : int { PushButton = 1, RadioButton = 2, CheckBox = 3 };
 enum ControlState : int { ControlNormal = 1, ControlSelected = 2 };
@@ -40,7 +40,7 @@ inline constexpr std::array<std::uint8_t, 35> AltLetterTable = {
 struct BackgroundBuffer {
     ImageBuffer image;
 };
-extern BackgroundBuffer background_buffer;
+extern BackgroundBuffer& background_buffer;  // a member of the game state (app/game_state.h)
 
 // Draws a control with its caption at text (row, column) and records its hit rectangle (and,
 // when hot_position > 0 and the caption is not empty, its hot key) in the control table.
