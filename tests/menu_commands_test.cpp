@@ -283,11 +283,6 @@ TEST(Commands, SingleHoleAndRandomStartNewGames) {
     EXPECT_FALSE(run.shows("You did it!"));
 }
 
-}  // namespace
-}  // namespace korvane
-
-namespace korvane {
-namespace {
 
 TEST(Commands, ChangingTheDiagonalPreferenceLeavesNoMoveBehindItsMarks) {
     // On the cross after one move, (3, 7) can jump diagonally over (4, 6) into (5, 5). Select it

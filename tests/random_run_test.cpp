@@ -262,11 +262,6 @@ TEST(RandomRun, ChecksCatchABrokenPegList) {
     EXPECT_NE(play_fault(state), "");
 }
 
-}  // namespace
-}  // namespace korvane
-
-namespace korvane {
-namespace {
 
 // Found by the random run: catalogue board 13 carries holes right of the editor's working area
 // (columns 13 to 17). A click there made a peg outside the working area, drawn beyond the

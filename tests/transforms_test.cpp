@@ -636,11 +636,6 @@ TEST(TransformsBounds, RangesThatAreNotTheWorkingAreaKeepWritesInsideTheCells) {
         }
 }
 
-}  // namespace
-}  // namespace korvane
-
-namespace korvane {
-namespace {
 
 TEST(TransformBoardForm, NothingOutsideTheRowsCanTakeAJump) {
     // Square catalogue boards carry stray holes beside their rows (columns 0 and 13 to 17). A

@@ -182,7 +182,7 @@ PlayContinuation dispatch_play_command(int menu, int item) {
         return PlayContinuation::ResumeLoop;
     default:
         if (menu == 2) return move_menu(item);
-        return PlayContinuation::ResumeLoop;  // separators and the items still to come
+        return PlayContinuation::ResumeLoop;  // the separators
     }
 }
 

@@ -7,11 +7,6 @@
 
 namespace korvane {
 
-namespace {
-
-
-}  // namespace
-
 Point cell_position(GridKind kind, Cell cell) {
     if (kind == GridKind::Hex) return {36 * cell.column - 18 * cell.row + 56, 32 * cell.row + 65};
     return {36 * cell.column + 38, 35 * cell.row + 49};

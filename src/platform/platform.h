@@ -1,6 +1,7 @@
 // The one door to the machine. Everything the game needs from the computer it runs on
 // (a screen to show, keys, the mouse, the clock and the speaker) passes through this interface.
-// Back ends: sdl/ (a desktop window), headless/ (scripted input for the tests), web/ (later).
+// Back ends: sdl/ (a desktop window), headless/ (scripted input for the tests), web/ (a canvas in a
+// browser page).
 #pragma once
 
 #include <cstdint>

@@ -79,10 +79,6 @@ void draw_menu_titles() {
 
 int menu_at_x(int x) { return (x + 30) / 96; }
 
-}  // namespace korvane
-
-namespace korvane {
-
 namespace {
 
 constexpr int kBarTop = 60;
