@@ -10,22 +10,16 @@
 #include "board/peg_list.h"
 #include "board/rules.h"
 #include "board/start_positions.h"
+#include "board_fixtures.h"
 
 namespace korvane {
-
-inline void PrintTo(const Cell& cell, std::ostream* out) { *out << "(" << cell.row << ", " << cell.column << ")"; }
 
 namespace {
 
 // A board drawn row by row from row 1, column 1: 'o' a peg, '.' a hole, '#' a gap inside the row.
 // Leading and trailing spaces are outside the row.
 BoardState picture(GridKind kind, std::initializer_list<std::string_view> rows) {
-    BoardState state;
-    for (auto& row : state.grid.value) row.fill(kNoCell);
-    for (int r = 0; r < kGridRows; ++r) {
-        state.grid.at(r, kFirstColumnSlot) = 20;
-        state.grid.at(r, kLastColumnSlot) = 0;
-    }
+    BoardState state = testing::no_cells();
     int r = 1;
     for (std::string_view text : rows) {
         const auto first = text.find_first_not_of(' ');
@@ -44,25 +38,8 @@ BoardState picture(GridKind kind, std::initializer_list<std::string_view> rows) 
     return state;
 }
 
-// A broken list can loop; no list here holds more than a board's worth of cells.
-constexpr std::size_t kLongestList = kGridRows * kGridColumns;
-
-std::vector<Cell> forward(const PegList& list) {
-    std::vector<Cell> cells;
-    if (list.empty()) return cells;
-    for (Cell c = list.first(); cells.size() < kLongestList; c = list.next(c)) {
-        cells.push_back(c);
-        if (c == list.tail) break;
-    }
-    return cells;
-}
-
-std::vector<Cell> backward(const PegList& list) {
-    std::vector<Cell> cells;
-    for (Cell c = list.tail; !(c == kPegListHead) && cells.size() < kLongestList; c = list.previous(c))
-        cells.push_back(c);
-    return cells;
-}
+using testing::backward;
+using testing::forward;
 
 // --- Peg list -------------------------------------------------------------------------------
 

@@ -32,23 +32,45 @@ int GameRun::pixel(int x, int y) const {
     return px[static_cast<std::size_t>(y) * 640 + x];
 }
 
-std::string GameRun::text(int row, int column, int length) const {
+namespace {
+
+bool glyph_shown(const std::uint8_t* pixels, int row, int column, const Glyph& glyph) {
+    const int left = (column - 1) * 8, top = (row - 1) * 16;
+    if (left < 0 || top < 0 || left + 8 > 640 || top + 16 > 480) return false;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x)
+            if (((glyph[static_cast<std::size_t>(y)] & (0x80 >> x)) != 0) !=
+                (pixels[static_cast<std::size_t>(top + y) * 640 + static_cast<std::size_t>(left + x)] != 0))
+                return false;
+    return true;
+}
+
+}  // namespace
+
+std::string screen_text(const std::uint8_t* pixels, int row, int column, int length) {
     std::string out;
     for (int col = column; col < column + length; ++col) {
-        const int left = (col - 1) * 8, top = (row - 1) * 16;
         char found = '?';
-        for (int code = 32; code < 256 && found == '?'; ++code) {
+        for (int code = 32; pixels && code < 256 && found == '?'; ++code) {
             if (!font_has_glyph(static_cast<unsigned char>(code))) continue;
-            const Glyph& g = font_glyph(static_cast<unsigned char>(code));
-            bool same = true;
-            for (int y = 0; y < 16 && same; ++y)
-                for (int x = 0; x < 8 && same; ++x)
-                    same = ((g[y] & (0x80 >> x)) != 0) == (pixel(left + x, top + y) != 0);
-            if (same) found = static_cast<char>(code);
+            if (glyph_shown(pixels, row, col, font_glyph(static_cast<unsigned char>(code)))) found = static_cast<char>(code);
         }
         out += found;
     }
     return out;
+}
+
+bool screen_shows(const std::uint8_t* pixels, int row, int column, std::string_view text) {
+    if (!pixels) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!glyph_shown(pixels, row, column + static_cast<int>(i), font_glyph(static_cast<unsigned char>(text[i]))))
+            return false;
+    return true;
+}
+
+std::string GameRun::text(int row, int column, int length) const {
+    const auto& px = machine->pixels();
+    return screen_text(px.empty() ? nullptr : px.data(), row, column, length);
 }
 
 bool GameRun::shows(const std::string& wanted) const {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/board_state.h"
@@ -25,14 +26,20 @@ private:
     std::filesystem::path path_;
 };
 
+// Screens read back as text: a 640x480 frame of colour indices, text cells of 8x16 pixels.
+// The characters shown in text cells (row, column) onwards, read back by their glyphs in any
+// colour; '?' for a cell that holds no character of the font (an underlined letter, a picture).
+std::string screen_text(const std::uint8_t* pixels, int row, int column, int length);
+// Whether text cells (row, column) onwards show exactly the glyphs of `text`, in any colour.
+bool screen_shows(const std::uint8_t* pixels, int row, int column, std::string_view text);
+
 struct GameRun {
     std::unique_ptr<platform::HeadlessPlatform> machine;
     int exit_status = -1;
     std::string terminal;  // what the program printed
     // Colour index of a pixel of the screen as it was when the script ran out.
     int pixel(int x, int y) const;
-    // The characters shown in text cells (row, column) onwards, read back by their glyphs in
-    // any colour; '?' for a cell that holds no character of the font.
+    // screen_text of the final screen.
     std::string text(int row, int column, int length) const;
     // Whether the text stands anywhere on the screen.
     bool shows(const std::string& wanted) const;

@@ -6,10 +6,9 @@
 #include "board/move_history.h"
 #include "board/peg_list.h"
 #include "board/start_positions.h"
+#include "board_fixtures.h"
 
 namespace korvane {
-
-inline void PrintTo(const Cell& cell, std::ostream* out) { *out << "(" << cell.row << ", " << cell.column << ")"; }
 
 namespace {
 
@@ -19,12 +18,7 @@ namespace {
 //             o
 //             .
 BoardState two_moves_board() {
-    BoardState state;
-    for (auto& row : state.grid.value) row.fill(kNoCell);
-    for (int r = 0; r < kGridRows; ++r) {
-        state.grid.at(r, kFirstColumnSlot) = 20;
-        state.grid.at(r, kLastColumnSlot) = 0;
-    }
+    BoardState state = testing::no_cells();
     const std::int16_t top[] = {kHole, kPeg, kPeg, kHole, kPeg};
     for (int c = 1; c <= 5; ++c) state.grid.at(1, c) = top[c - 1];
     state.grid.at(2, 5) = kPeg;
@@ -51,22 +45,7 @@ MoveCells play(BoardState& state, Move move) {
     return make_move_on_board(state);
 }
 
-// The list from head to tail; the backward links must tell the same story. A broken list can
-// loop, so the walks stop after more cells than any board has.
-std::vector<Cell> peg_order(const PegList& list) {
-    constexpr std::size_t kLongestList = kGridRows * kGridColumns;
-    std::vector<Cell> cells;
-    if (list.empty()) return cells;
-    for (Cell c = list.first(); cells.size() < kLongestList; c = list.next(c)) {
-        cells.push_back(c);
-        if (c == list.tail) break;
-    }
-    std::vector<Cell> back;
-    for (Cell c = list.tail; !(c == kPegListHead) && back.size() < kLongestList; c = list.previous(c))
-        back.insert(back.begin(), c);
-    EXPECT_EQ(back, cells);
-    return cells;
-}
+using testing::peg_order;
 
 TEST(MoveHistory, AMoveJumpsThePegAndGoesOnTheUndoStack) {
     BoardState state = two_moves_board();

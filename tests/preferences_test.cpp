@@ -13,7 +13,6 @@
 #include "board/board_state.h"
 #include "board/preferences.h"
 #include "display/board_renderer.h"
-#include "display/font.h"
 #include "display/palette.h"
 #include "display/screen.h"
 #include "files/paths.h"
@@ -193,24 +192,9 @@ TEST_F(PreferencesFileTest, FailedSaveLeavesTheOldFile) {
 // ---------------------------------------------------------------------------------------------
 // The dialog on a headless machine.
 
-// The characters of text cells (row, column) onwards as the screen shows them now; '?' for a
-// cell that holds no character of the font (an underlined letter and the cell before it).
+// The characters of text cells (row, column) onwards as the screen shows them now.
 std::string screen_text(int row, int column, int length) {
-    std::string out;
-    for (int col = column; col < column + length; ++col) {
-        const int left = (col - 1) * 8, top = (row - 1) * 16;
-        char found = '?';
-        for (int code = 32; code < 127 && found == '?'; ++code) {
-            const Glyph& g = font_glyph(static_cast<unsigned char>(code));
-            bool same = true;
-            for (int y = 0; y < 16 && same; ++y)
-                for (int x = 0; x < 8 && same; ++x)
-                    same = ((g[y] & (0x80 >> x)) != 0) == (pixel_at(left + x, top + y) != 0);
-            if (same) found = static_cast<char>(code);
-        }
-        out += found;
-    }
-    return out;
+    return testing::screen_text(screen.pixels.data(), row, column, length);
 }
 
 std::string save_caption() { return screen_text(21, 30, 8); }

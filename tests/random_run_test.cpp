@@ -20,7 +20,6 @@
 #include "board/board_state.h"
 #include "board/transforms.h"
 #include "display/board_renderer.h"
-#include "display/font.h"
 #include "game_harness.h"
 #include "random_input_platform.h"
 #include "ui/menu_bar.h"
@@ -111,25 +110,13 @@ std::string editor_fault(const BoardState& state) {
     return {};
 }
 
-// Whether the screen shows the text at text row `row`, column `column` onwards (in any colour).
-bool shows_text(const std::uint8_t* pixels, int row, int column, std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const Glyph& glyph = font_glyph(static_cast<unsigned char>(text[i]));
-        const int left = (column + static_cast<int>(i) - 1) * 8, top = (row - 1) * 16;
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 8; ++x)
-                if (((glyph[static_cast<std::size_t>(y)] & (0x80 >> x)) != 0) !=
-                    (pixels[static_cast<std::size_t>(top + y) * platform::kScreenWidth + left + x] != 0))
-                    return false;
-    }
-    return true;
-}
+using testing::screen_shows;
 
 // The title screen's row of buttons, without the underlined first letters.
 bool title_screen_shown(const std::uint8_t* pixels) {
     constexpr std::string_view kButtons = "Exit         Help     Preference   Edit Game    Open Game";
-    return pixels && shows_text(pixels, 28, 13 + static_cast<int>(kButtons.find("reference")), "reference") &&
-           shows_text(pixels, 28, 13 + static_cast<int>(kButtons.find("pen Game")), "pen Game");
+    return pixels && screen_shows(pixels, 28, 13 + static_cast<int>(kButtons.find("reference")), "reference") &&
+           screen_shows(pixels, 28, 13 + static_cast<int>(kButtons.find("pen Game")), "pen Game");
 }
 
 // How often the game was found at rest on each kind of screen.

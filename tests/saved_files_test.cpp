@@ -17,6 +17,7 @@
 #include "board/rules.h"
 #include "board/start_positions.h"
 #include "files/paths.h"
+#include "board_fixtures.h"
 #include "files/saved_files.h"
 #include "game_harness.h"
 
@@ -28,13 +29,7 @@ using testing::TempFolder;
 
 // ---- Fixtures ------------------------------------------------------------------------------
 
-BoardState catalogue_game(int index) {
-    BoardState state;
-    load_catalogue_board(state.grid, index);
-    state.grid_kind = state.grid.kind_marker();
-    prepare_board(state);
-    return state;
-}
+using testing::catalogue_game;
 
 void play(BoardState& state, Cell from, Cell to) {
     state.selected_cell = from;

@@ -14,10 +14,9 @@
 #include "board/peg_list.h"
 #include "board/rules.h"
 #include "board/start_positions.h"
+#include "board_fixtures.h"
 
 namespace korvane {
-
-inline void PrintTo(const Cell& cell, std::ostream* out) { *out << "(" << cell.row << ", " << cell.column << ")"; }
 
 namespace {
 
@@ -44,13 +43,7 @@ std::function<bool()> stop_after(int attempts, Calls& calls) {
     return [attempts, &calls] { return ++calls.stop >= attempts; };
 }
 
-BoardState catalogue(int index) {
-    BoardState state;
-    load_catalogue_board(state.grid, index);
-    state.grid_kind = state.grid.kind_marker();
-    prepare_board(state);
-    return state;
-}
+using testing::catalogue_game;
 
 // The board cells: every cell of the rows' ranges that is neither a gap nor an editor-only cell.
 std::vector<Cell> board_cells(const BoardGrid& grid) {
@@ -68,16 +61,7 @@ std::vector<Cell> pegs_in_grid(const BoardGrid& grid) {
     return pegs;
 }
 
-std::vector<Cell> list_cells(const PegList& list) {
-    std::vector<Cell> cells;
-    if (list.empty()) return cells;
-    // A broken list can loop; stop after more cells than any board has.
-    for (Cell c = list.first(); cells.size() < std::size_t{kGridRows * kGridColumns}; c = list.next(c)) {
-        cells.push_back(c);
-        if (c == list.tail) break;
-    }
-    return cells;
-}
+using testing::forward;
 
 std::vector<Cell> sorted(std::vector<Cell> cells) {
     std::sort(cells.begin(), cells.end(), [](Cell a, Cell b) {
@@ -144,7 +128,7 @@ TEST(PrepareBoard, DropsEditorCellsAndListsThePegsInVisitingOrder) {
     EXPECT_EQ(state.grid.at(1, 3), kHole);
     EXPECT_EQ(state.grid.at(1, 4), kNoCell);
     EXPECT_EQ(state.grid.at(1, 6), kEditorOnly);
-    EXPECT_EQ(list_cells(state.pegs), (std::vector<Cell>{{1, 1}, {1, 5}, {2, 2}, {2, 3}}));
+    EXPECT_EQ(forward(state.pegs), (std::vector<Cell>{{1, 1}, {1, 5}, {2, 2}, {2, 3}}));
     EXPECT_EQ(state.peg_count, 4);
 }
 
@@ -154,7 +138,7 @@ TEST(SingleHole, FillsEveryCellButTheOneDrawn) {
     // The draw picks the k-th board cell in visiting order, k = floor(u * N) + 1.
     const float draws[] = {0.0f, 0.5f, std::nextafter(1.0f, 0.0f)};
     for (int index = 1; index <= kLastCatalogueIndex; ++index) {
-        BoardState start = catalogue(index);
+        BoardState start = catalogue_game(index);
         // An editor-only cell in the board's area leaves it.
         const Cell editor_cell = board_cells(start.grid)[1];
         start.grid.at(editor_cell.row, editor_cell.column) = kEditorOnly;
@@ -176,7 +160,7 @@ TEST(SingleHole, FillsEveryCellButTheOneDrawn) {
 
 TEST(SingleHole, ABoardWithoutCellsStaysAsItIs) {
     for (int index : {-1, 0}) {
-        BoardState state = catalogue(index);
+        BoardState state = catalogue_game(index);
         const BoardGrid before = state.grid;
         Calls calls;
         fill_single_hole(state, counted(seeded(1), calls));
@@ -212,7 +196,7 @@ TEST(RandomPosition, EveryBoardGetsASolvablePositionOfItsOwnCells) {
     for (const RandomCase& c : every_board()) {
         for (bool keep_moves : {false, true}) {
             SCOPED_TRACE(describe(c) + (keep_moves ? ", moves kept" : ""));
-            const BoardState start = catalogue(c.index);
+            const BoardState start = catalogue_game(c.index);
             const int n = static_cast<int>(board_cells(start.grid).size());
             BoardState state = start;
             state.redo_count = 3;  // a stale redo stack is replaced
@@ -225,7 +209,7 @@ TEST(RandomPosition, EveryBoardGetsASolvablePositionOfItsOwnCells) {
             EXPECT_GE(state.peg_count, 1);
             EXPECT_LE(state.peg_count, n);
             EXPECT_EQ(static_cast<int>(pegs.size()), state.peg_count);
-            EXPECT_EQ(sorted(list_cells(state.pegs)), pegs);
+            EXPECT_EQ(sorted(forward(state.pegs)), pegs);
             EXPECT_EQ(state.undo_count, 0);
             if (!keep_moves) {
                 EXPECT_EQ(state.redo_count, 0);
@@ -243,7 +227,7 @@ TEST(RandomPosition, EveryBoardGetsASolvablePositionOfItsOwnCells) {
 TEST(RandomPosition, DifferentDrawsGiveDifferentPositions) {
     std::vector<std::vector<Cell>> positions;
     for (unsigned seed = 1; seed <= 5; ++seed) {
-        BoardState state = catalogue(20);
+        BoardState state = catalogue_game(20);
         generate_random_position(state, false, false, seeded(seed), [] { return false; });
         positions.push_back(pegs_in_grid(state.grid));
     }
@@ -255,7 +239,7 @@ TEST(RandomPosition, AStopKeepsTheSolvablePositionBuiltSoFar) {
     for (const RandomCase& c : cases) {
         for (int attempts : {1, 2, 25}) {
             SCOPED_TRACE(describe(c) + ", stopped after attempt " + std::to_string(attempts));
-            BoardState state = catalogue(c.index);
+            BoardState state = catalogue_game(c.index);
             Calls calls;
             generate_random_position(state, true, c.diagonal, seeded(c.seed), stop_after(attempts, calls));
             EXPECT_EQ(calls.stop, attempts);
@@ -283,14 +267,14 @@ TEST(RandomPosition, ABoardOfOneCellGetsOnePeg) {
     generate_random_position(state, true, true, seeded(1), stop_after(1000, calls));
     EXPECT_EQ(state.grid.at(5, 7), kPeg);
     EXPECT_EQ(state.peg_count, 1);
-    EXPECT_EQ(list_cells(state.pegs), (std::vector<Cell>{{5, 7}}));
+    EXPECT_EQ(forward(state.pegs), (std::vector<Cell>{{5, 7}}));
     EXPECT_EQ(state.redo_count, 0);
     EXPECT_EQ(calls.stop, 6);
 }
 
 TEST(RandomPosition, ABoardWithoutCellsChangesNothing) {
     for (int index : {-1, 0}) {
-        BoardState state = catalogue(index);
+        BoardState state = catalogue_game(index);
         const BoardGrid before = state.grid;
         Calls calls;
         generate_random_position(state, true, false, counted(seeded(1), calls), stop_after(1, calls));

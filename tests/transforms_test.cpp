@@ -11,6 +11,7 @@
 #include "board/board_grid.h"
 #include "board/board_state.h"
 #include "board/transforms.h"
+#include "board_fixtures.h"
 
 namespace korvane {
 namespace {
@@ -19,9 +20,7 @@ constexpr GridKind kKinds[] = {GridKind::Square, GridKind::Hex};
 
 std::string kind_name(GridKind kind) { return kind == GridKind::Hex ? "hex" : "square"; }
 
-std::string cell_name(Cell cell) {
-    return "(" + std::to_string(cell.row) + ", " + std::to_string(cell.column) + ")";
-}
+using testing::cell_name;
 
 // The working area written out by hand, so that the tests do not lean on working_range.
 constexpr ColumnRange kHexRanges[9] = {{1, 12}, {2, 12}, {2, 13}, {3, 13}, {3, 14},
@@ -51,11 +50,7 @@ int lattice_x(GridKind kind, Cell cell) {
     return kind == GridKind::Hex ? 2 * cell.column - cell.row : 2 * cell.column;
 }
 
-BoardGrid catalogue(int index) {
-    BoardGrid grid;
-    load_catalogue_board(grid, index);
-    return grid;
-}
+using testing::catalogue_grid;
 
 struct EditorBoard {
     BoardGrid grid;
@@ -64,7 +59,7 @@ struct EditorBoard {
 };
 
 BoardGrid empty_editor_board(GridKind kind) {
-    BoardGrid grid = catalogue(kind == GridKind::Hex ? 0 : -1);
+    BoardGrid grid = catalogue_grid(kind == GridKind::Hex ? 0 : -1);
     to_editor_form(grid, kind);
     return grid;
 }
@@ -83,7 +78,7 @@ BoardGrid random_editor_board(GridKind kind, unsigned seed) {
 std::vector<EditorBoard> sample_boards() {
     std::vector<EditorBoard> boards;
     for (int index = kFirstCatalogueIndex; index <= kLastCatalogueIndex; ++index) {
-        BoardGrid grid = catalogue(index);
+        BoardGrid grid = catalogue_grid(index);
         const GridKind kind = grid.kind_marker();
         to_editor_form(grid, kind);
         boards.push_back({grid, kind, "catalogue " + std::to_string(index)});
@@ -190,7 +185,7 @@ TEST(TransformsEditorForm, EmptyBoardOpensTheWholeWorkingArea) {
                           {-1, GridKind::Hex, 104},    {0, GridKind::Hex, 104}};
     for (const Case& want : cases) {
         SCOPED_TRACE("index " + std::to_string(want.index) + " on " + kind_name(want.kind));
-        const BoardGrid before = catalogue(want.index);
+        const BoardGrid before = catalogue_grid(want.index);
         BoardGrid grid = before;
         EXPECT_EQ(to_editor_form(grid, want.kind), 0);
         EXPECT_EQ(count_working(grid, want.kind, kEditorOnly), want.positions);
@@ -210,7 +205,7 @@ TEST(TransformsEditorForm, EmptyBoardOpensTheWholeWorkingArea) {
 TEST(TransformsEditorForm, KeepsEveryCatalogueBoardAndCountsItsPegs) {
     for (int index = kFirstCatalogueIndex; index <= kLastCatalogueIndex; ++index) {
         SCOPED_TRACE("catalogue " + std::to_string(index));
-        const BoardGrid board = catalogue(index);
+        const BoardGrid board = catalogue_grid(index);
         const GridKind kind = board.kind_marker();
         BoardGrid grid = board;
         int pegs = 0;
@@ -232,7 +227,7 @@ TEST(TransformsEditorForm, KeepsEveryCatalogueBoardAndCountsItsPegs) {
 TEST(TransformsEditorForm, ValuesBeyondTheWorkingAreaStayButAreNotCounted) {
     // A square board from a file with a peg and a hole past column 12, and a value no part of the
     // game writes inside the working area.
-    BoardGrid grid = catalogue(-1);
+    BoardGrid grid = catalogue_grid(-1);
     grid.at(3, 2) = kPeg;
     grid.at(3, 14) = kPeg;
     grid.at(3, 15) = kHole;
@@ -251,7 +246,7 @@ TEST(TransformsEditorForm, ValuesBeyondTheWorkingAreaStayButAreNotCounted) {
 TEST(TransformsBoardForm, RoundTripKeepsEveryCatalogueBoard) {
     for (int index = kFirstCatalogueIndex; index <= kLastCatalogueIndex; ++index) {
         SCOPED_TRACE("catalogue " + std::to_string(index));
-        const BoardGrid board = catalogue(index);
+        const BoardGrid board = catalogue_grid(index);
         BoardGrid grid = board;
         to_editor_form(grid, board.kind_marker());
         to_board_form(grid);
