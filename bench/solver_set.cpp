@@ -1,0 +1,269 @@
+// Run by hand: build-test/bench/korvane_solver_set [--limit SECONDS] [--jobs N] [--filter TEXT]
+//
+// "Search Solution" on the set of positions a player meets on the bigger boards, as the game
+// runs it (left button: pegs from the tail of the list, the five-million-move plain start, then
+// the rest). One line a case, then a summary:
+//   - every catalogue board of at least 30 cells, with and without diagonal moves on the square
+//     ones: a single-hole start drawn as the game draws it, then random legal jumps down to 30,
+//     25 and 20 pegs, for seeds 1 to 10;
+//   - every single-hole start of the 28-hole triangle;
+//   - the 3-hole positions of the 33-hole cross of korvane_solver_bench.
+// --limit stops a case after that many seconds (default 30) and counts it as over the limit, so
+// that the set ends even while some cases are slow. --jobs runs cases side by side (default 1;
+// the times then suffer from the shared memory). --filter keeps the cases whose name holds TEXT.
+// --exact N changes the plain start's length (default: the game's).
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/board_grid.h"
+#include "board/move_history.h"
+#include "board/rules.h"
+#include "board/solver.h"
+#include "board/start_positions.h"
+
+namespace {
+
+using korvane::BoardState;
+using korvane::Cell;
+
+struct Case {
+    std::string board;  // "13", "13d" with diagonal moves, "tri28", "cross33"
+    std::string seed;   // the seed, or the holes
+    int pegs = 0;
+    bool diagonal = false;
+    BoardState start;
+};
+
+BoardState catalogue(int index) {
+    BoardState s;
+    korvane::load_catalogue_board(s.grid, index);
+    s.grid_kind = s.grid.kind_marker();
+    korvane::prepare_board(s);
+    return s;
+}
+
+int cells_of(int index) {
+    BoardState s = catalogue(index);
+    int n = 0;
+    korvane::for_each_board_cell(s.grid, [&](int r, int c) { n += s.grid.at(r, c) == korvane::kHole || s.grid.at(r, c) == korvane::kPeg; });
+    return n;
+}
+
+// A single hole drawn the game's way from the seed, then random legal jumps (all the jumps of
+// the position in visiting order, one drawn) down to `pegs`. A draw that gets stuck before
+// that is drawn again with the next number of the generator.
+bool random_play(int index, bool diagonal, unsigned seed, int pegs, BoardState& out) {
+    std::mt19937 rng(seed * 7919u + static_cast<unsigned>(index) * 131u + (diagonal ? 17u : 0u));
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        BoardState s = catalogue(index);
+        korvane::fill_single_hole(s, [&] { return static_cast<float>(rng() >> 8) * (1.0f / 16777216.0f); });
+        korvane::prepare_board(s);
+        while (s.peg_count > pegs) {
+            std::vector<std::pair<Cell, Cell>> jumps;
+            korvane::for_each_board_cell(s.grid, [&](int r, int c) {
+                if (s.grid.at(r, c) != korvane::kPeg) return;
+                for (const korvane::Direction d : korvane::jump_directions(s.grid_kind, diagonal))
+                    if (korvane::jump_check(s.grid, {r + d.dr, c + d.dc}, {r + 2 * d.dr, c + 2 * d.dc}))
+                        jumps.push_back({{r, c}, {r + 2 * d.dr, c + 2 * d.dc}});
+            });
+            if (jumps.empty()) break;
+            const auto& j = jumps[rng() % jumps.size()];
+            s.selected_cell = j.first;
+            s.target_cell = j.second;
+            korvane::make_move_on_board(s);
+        }
+        if (s.peg_count == pegs) {
+            out = s;
+            return true;
+        }
+    }
+    return false;
+}
+
+BoardState full_board_without(int board, const std::vector<Cell>& holes) {
+    BoardState s;
+    korvane::load_catalogue_board(s.grid, board);
+    s.grid_kind = s.grid.kind_marker();
+    korvane::for_each_board_cell(s.grid, [&](int r, int c) {
+        if (s.grid.at(r, c) == korvane::kHole) s.grid.at(r, c) = korvane::kPeg;
+    });
+    for (const Cell h : holes) s.grid.at(h.row, h.column) = korvane::kHole;
+    korvane::prepare_board(s);
+    return s;
+}
+
+std::string cell_name(Cell c) { return std::to_string(c.row) + "," + std::to_string(c.column); }
+
+std::vector<Case> all_cases() {
+    std::vector<Case> all;
+    for (int index = 1; index <= 20; ++index) {
+        if (cells_of(index) < 30) continue;
+        const bool square = catalogue(index).grid_kind == korvane::GridKind::Square;
+        for (const bool diagonal : {false, true}) {
+            if (diagonal && !square) continue;
+            for (unsigned seed = 1; seed <= 10; ++seed)
+                for (const int pegs : {30, 25, 20}) {
+                    Case c;
+                    c.board = std::to_string(index) + (diagonal ? "d" : "");
+                    c.seed = std::to_string(seed);
+                    c.pegs = pegs;
+                    c.diagonal = diagonal;
+                    if (random_play(index, diagonal, seed, pegs, c.start)) all.push_back(std::move(c));
+                }
+        }
+    }
+    BoardState triangle = catalogue(4);
+    korvane::for_each_board_cell(triangle.grid, [&](int r, int c) {
+        Case t;
+        t.board = "tri28";
+        t.seed = "hole " + cell_name({r, c});
+        t.start = full_board_without(4, {{r, c}});
+        t.pegs = t.start.peg_count;
+        all.push_back(std::move(t));
+    });
+    const std::vector<std::vector<Cell>> cross_holes = {
+        {{5, 7}, {2, 6}, {8, 8}}, {{5, 7}, {4, 7}, {3, 7}}, {{5, 7}, {5, 6}, {5, 8}}, {{2, 6}, {2, 7}, {4, 5}},
+        {{2, 6}, {2, 7}, {5, 9}}, {{2, 6}, {5, 7}, {8, 7}}, {{2, 6}, {6, 4}, {7, 7}}, {{2, 6}, {5, 9}, {2, 7}},
+    };
+    for (const auto& holes : cross_holes) {
+        Case c;
+        c.board = "cross33";
+        c.seed = "holes";
+        for (const Cell h : holes) c.seed += " " + cell_name(h);
+        c.start = full_board_without(13, holes);
+        c.pegs = c.start.peg_count;
+        all.push_back(std::move(c));
+    }
+    return all;
+}
+
+struct Result {
+    const char* outcome = "";
+    double seconds = 0;
+    std::uint64_t moves = 0;
+    double table_mb = 0;
+    bool over_limit = false;
+};
+
+Result run_case(const Case& c, double limit, std::uint64_t exact) {
+    BoardState s = c.start;
+    korvane::SearchOptions options;
+    options.diagonal_move = c.diagonal;
+    if (exact != ~std::uint64_t{0}) options.exact_moves = exact;
+    korvane::SearchHooks hooks;
+    const auto t0 = std::chrono::steady_clock::now();
+    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
+    std::uint64_t calls = 0;
+    hooks.stop_requested = [&] { return (++calls & 0xFFF) == 0 && elapsed() > limit; };
+    korvane::SearchStats stats;
+    const korvane::SearchOutcome outcome = korvane::search_solution_on_board(s, options, hooks, &stats);
+    Result r;
+    r.seconds = elapsed();
+    r.moves = stats.moves_made;
+    r.table_mb = static_cast<double>(stats.table_bytes) / (1 << 20);
+    switch (outcome) {
+    case korvane::SearchOutcome::Found: r.outcome = "found"; break;
+    case korvane::SearchOutcome::NotFound: r.outcome = "none"; break;
+    default:
+        r.outcome = "stopped";
+        r.over_limit = true;
+        break;
+    }
+    return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double limit = 30;
+    int jobs = 1;
+    std::string filter;
+    std::uint64_t exact = ~std::uint64_t{0};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (arg == "--limit" && value) {
+            limit = std::atof(value);
+            ++i;
+        } else if (arg == "--jobs" && value) {
+            jobs = std::max(1, std::atoi(value));
+            ++i;
+        } else if (arg == "--filter" && value) {
+            filter = value;
+            ++i;
+        } else if (arg == "--exact" && value) {
+            exact = std::strtoull(value, nullptr, 10);
+            ++i;
+        } else {
+            std::fprintf(stderr, "usage: %s [--limit SECONDS] [--jobs N] [--filter TEXT] [--exact MOVES]\n", argv[0]);
+            return 2;
+        }
+    }
+
+    std::vector<Case> cases;
+    for (Case& c : all_cases()) {
+        const std::string name = c.board + " " + c.seed + " " + std::to_string(c.pegs);
+        if (filter.empty() || name.find(filter) != std::string::npos) cases.push_back(std::move(c));
+    }
+    std::vector<Result> results(cases.size());
+    std::vector<bool> done(cases.size(), false);
+    std::atomic<std::size_t> next{0};
+    std::mutex print;
+    std::size_t printed = 0;
+    std::printf("%-8s %-18s %5s %-8s %9s %12s %9s\n", "board", "seed", "pegs", "outcome", "seconds", "moves", "table_MB");
+    auto worker = [&] {
+        for (std::size_t i; (i = next++) < cases.size();) {
+            const Result r = run_case(cases[i], limit, exact);
+            std::lock_guard<std::mutex> lock(print);
+            results[i] = r;
+            done[i] = true;
+            // In case order, whatever order they end in.
+            for (; printed < cases.size() && done[printed]; ++printed) {
+                const Case& c = cases[printed];
+                const Result& p = results[printed];
+                std::printf("%-8s %-18s %5d %-8s %9.3f %12llu %9.1f\n", c.board.c_str(), c.seed.c_str(), c.pegs, p.outcome,
+                            p.seconds, static_cast<unsigned long long>(p.moves), p.table_mb);
+                std::fflush(stdout);
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int j = 0; j < jobs; ++j) threads.emplace_back(worker);
+    for (std::thread& t : threads) t.join();
+
+    if (results.empty()) return 0;
+    std::vector<double> times;
+    int over_one = 0;
+    int over_limit = 0;
+    std::size_t worst = 0;
+    double most_mb = 0;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        times.push_back(results[i].seconds);
+        over_one += results[i].seconds > 1.0;
+        over_limit += results[i].over_limit;
+        if (results[i].seconds > results[worst].seconds) worst = i;
+        most_mb = std::max(most_mb, results[i].table_mb);
+    }
+    std::sort(times.begin(), times.end());
+    auto quantile = [&](double q) {
+        const std::size_t k = static_cast<std::size_t>(std::ceil(q * static_cast<double>(times.size()))) - 1;
+        return times[std::min(k, times.size() - 1)];
+    };
+    std::printf("\ncases %zu, median %.3f s, 99th percentile %.3f s, worst %.3f s (%s %s %d), over 1 s: %d, "
+                "stopped at the %.0f s limit: %d, largest table %.0f MB\n",
+                results.size(), quantile(0.5), quantile(0.99), times.back(), cases[worst].board.c_str(),
+                cases[worst].seed.c_str(), cases[worst].pegs, over_one, limit, over_limit, most_mb);
+    return 0;
+}
