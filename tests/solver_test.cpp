@@ -628,7 +628,7 @@ TEST(Solver, ThePegOrderDecidesWhichSolutionComesFirst) {
     EXPECT_EQ(replay_solution(head_first, false), 1);
 }
 
-TEST(Solver, AStartInAClassNoSinglePegBelongsToIsGivenUpOnceSkippingMayStart) {
+TEST(Solver, AStartInAClassNoSinglePegBelongsToIsGivenUpWithoutTheBudget) {
     // The cross with its centre, (2, 6) and (8, 8) empty: 30 pegs whose position class is that of
     // no single peg.
     BoardState start = catalogue(13);
@@ -642,7 +642,8 @@ TEST(Solver, AStartInAClassNoSinglePegBelongsToIsGivenUpOnceSkippingMayStart) {
         options.exact_moves = exact;
         SearchStats stats;
         EXPECT_EQ(search_solution_on_board(got, options, {}, &stats), SearchOutcome::NotFound);
-        EXPECT_EQ(stats.moves_made, exact);
+        // No more than the short plain start: the plain search's tree is counted, not searched.
+        EXPECT_LE(stats.moves_made, exact / 50);
         EXPECT_TRUE(got.grid == start.grid);
         EXPECT_EQ(got.peg_count, 30);
     }

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#if !defined(__EMSCRIPTEN__)
+#include <unistd.h>
+#endif
 
 namespace korvane {
 
@@ -417,35 +422,25 @@ public:
     static constexpr int kPerBucket = kBucketWords / W;
     static constexpr std::size_t kBucketBytes = kBucketWords * sizeof(std::uint64_t);
     static constexpr std::size_t kRecent = std::size_t{1} << 15;
+    static constexpr std::size_t kFirstBytes = std::size_t{4} << 20;
 
-    // Takes at most `bytes`. Gives up quietly (and the search goes on without the table) when the
-    // memory is not there.
+    // Takes at most `bytes`, starting small: fresh memory costs the system time to clear, and
+    // most searches need little of it. Gives up quietly (and the search goes on without the
+    // table, or without growing it) when the memory is not there.
     void allocate(std::size_t bytes) {
+        if (bytes < kBucketBytes) return;
         // The most recently proved positions also go into a table small enough to stay in the
         // cache: a good share of the positions met again were proved not long before.
         const std::size_t recent = 16 * kRecent * sizeof(Bits<W>) <= bytes ? kRecent : 0;
-        buckets_ = std::min<std::size_t>((bytes - recent * sizeof(Bits<W>)) / kBucketBytes, 0xFFFFFFFFu);
-        if (buckets_ == 0) return;
-        const std::size_t size = buckets_ * kBucketBytes + 64;
-        // Zeroed pages straight from the system: nothing is touched before it is used.
-        raw_.reset(static_cast<std::uint64_t*>(std::calloc(size, 1)));
-        if (!raw_) return;
-        const auto address = reinterpret_cast<std::uintptr_t>(raw_.get());
-        slots_ = reinterpret_cast<std::uint64_t*>((address + 63) & ~std::uintptr_t{63});
+        most_buckets_ = std::min<std::size_t>((bytes - recent * sizeof(Bits<W>)) / kBucketBytes, 0xFFFFFFFFu);
+        if (!resize(std::min(most_buckets_, kFirstBytes / kBucketBytes))) return;
         recent_.assign(recent, Bits<W>{});
-        bytes_ = size + recent * sizeof(Bits<W>);
     }
     bool ready() const { return slots_ != nullptr; }
-    std::size_t bytes() const { return bytes_; }
+    std::size_t bytes() const { return buckets_ * kBucketBytes + recent_.size() * sizeof(Bits<W>); }
 
-    void prefetch(const Bits<W>& key) const {
-#if defined(__GNUC__) || defined(__clang__)
-        __builtin_prefetch(bucket(key.hash()));
-#else
-        (void)key;
-#endif
-    }
     bool contains(const Bits<W>& key) const {
+        if (!slots_) return false;
         const std::uint64_t h = key.hash();
         if (!recent_.empty() && recent_[h & (kRecent - 1)] == key) return true;
         const std::uint64_t* b = bucket(h);
@@ -453,17 +448,25 @@ public:
             if (std::memcmp(b + e * W, key.w.data(), sizeof(key.w)) == 0) return true;
         return false;
     }
-    // A full bucket gives up its position of fewest pegs, the cheapest to prove again.
     void insert(const Bits<W>& key) {
+        if (!slots_) return;
         const std::uint64_t h = key.hash();
         if (!recent_.empty()) recent_[h & (kRecent - 1)] = key;
+        if (place(key, h) && 4 * ++filled_ > 3 * buckets_ * kPerBucket && buckets_ < most_buckets_)
+            resize(std::min(most_buckets_, 2 * buckets_));
+    }
+
+private:
+    // A full bucket gives up its position of fewest pegs, the cheapest to prove again. True when
+    // the key took an empty slot.
+    bool place(const Bits<W>& key, std::uint64_t h) {
         std::uint64_t* b = bucket(h);
         int victim = 0;
         int fewest = 1 << 30;
         for (int e = 0; e < kPerBucket; ++e) {
             Bits<W> there;
             std::memcpy(there.w.data(), b + e * W, sizeof(there.w));
-            if (there == key) return;
+            if (there == key) return false;
             const int pegs = there.count();  // 0: an empty slot
             if (pegs < fewest) {
                 fewest = pegs;
@@ -471,9 +474,28 @@ public:
             }
         }
         std::memcpy(b + victim * W, key.w.data(), sizeof(key.w));
+        return fewest == 0;
     }
-
-private:
+    // Moves every position into a table of `buckets` buckets; false (and the table as it was)
+    // without the memory.
+    bool resize(std::size_t buckets) {
+        std::unique_ptr<std::uint64_t, Free> raw(static_cast<std::uint64_t*>(std::calloc(buckets * kBucketBytes + 64, 1)));
+        if (!raw) return false;
+        const auto address = reinterpret_cast<std::uintptr_t>(raw.get());
+        std::uint64_t* const old_slots = slots_;
+        const std::size_t old_buckets = buckets_;
+        std::unique_ptr<std::uint64_t, Free> old_raw = std::move(raw_);
+        raw_ = std::move(raw);
+        slots_ = reinterpret_cast<std::uint64_t*>((address + 63) & ~std::uintptr_t{63});
+        buckets_ = buckets;
+        filled_ = 0;
+        for (std::size_t i = 0; i < old_buckets * kPerBucket; ++i) {
+            Bits<W> key;
+            std::memcpy(key.w.data(), old_slots + (i / kPerBucket) * kBucketWords + (i % kPerBucket) * W, sizeof(key.w));
+            if (!key.none()) filled_ += place(key, key.hash());
+        }
+        return true;
+    }
     // The hash's high half picks the bucket, its low half the recent slot.
     std::uint64_t* bucket(std::uint64_t h) const { return slots_ + ((h >> 32) * buckets_ >> 32) * kBucketWords; }
 
@@ -483,14 +505,320 @@ private:
     std::unique_ptr<std::uint64_t, Free> raw_;
     std::uint64_t* slots_ = nullptr;
     std::size_t buckets_ = 0;
+    std::size_t most_buckets_ = 0;
+    std::size_t filled_ = 0;
     std::vector<Bits<W>> recent_;
-    std::size_t bytes_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Positions with a number each: the sizes of the plain search's trees below unsolvable
+// positions. Keys are whole sets of pegs; a lost entry costs time only.
+
+template <int W>
+class CountTable {
+public:
+    void allocate(std::size_t bytes) {
+        most_ = 1;
+        while (2 * most_ * sizeof(Entry) <= bytes) most_ *= 2;
+        if (most_ * sizeof(Entry) > bytes) return;
+        resize(std::min(most_, (std::size_t{1} << 20) / sizeof(Entry)));
+    }
+    std::size_t bytes() const { return (mask_ + 1) * sizeof(Entry) * (raw_ != nullptr); }
+    bool find(const Bits<W>& key, std::uint64_t& value) const {
+        if (!raw_) return false;
+        const std::uint64_t h = key.hash();
+        for (std::size_t i = 0; i < kProbes; ++i) {
+            const Entry& e = raw_.get()[(h + i) & mask_];
+            if (e.value == 0) return false;
+            if (e.key == key) {
+                value = e.value - 1;
+                return true;
+            }
+        }
+        return false;
+    }
+    void insert(const Bits<W>& key, std::uint64_t value) {
+        if (!raw_) return;
+        if (place(key, value + 1) && 4 * ++filled_ > 3 * (mask_ + 1) && mask_ + 1 < most_) resize(2 * (mask_ + 1));
+    }
+
+private:
+    static constexpr std::size_t kProbes = 4;
+    struct Entry {
+        Bits<W> key;
+        std::uint64_t value;  // the number plus one; 0: an empty slot
+    };
+    struct Free {
+        void operator()(Entry* p) const { std::free(p); }
+    };
+    bool place(const Bits<W>& key, std::uint64_t stored) {
+        const std::uint64_t h = key.hash();
+        std::size_t slot = h & mask_;
+        bool empty = false;
+        for (std::size_t i = 0; i < kProbes; ++i) {
+            const Entry& e = raw_.get()[(h + i) & mask_];
+            if (e.value == 0 || e.key == key) {
+                slot = (h + i) & mask_;
+                empty = e.value == 0;
+                break;
+            }
+        }
+        raw_.get()[slot] = {key, stored};
+        return empty;
+    }
+    void resize(std::size_t entries) {
+        std::unique_ptr<Entry, Free> raw(static_cast<Entry*>(std::calloc(entries, sizeof(Entry))));
+        if (!raw) return;
+        std::unique_ptr<Entry, Free> old = std::move(raw_);
+        const std::size_t old_entries = old ? mask_ + 1 : 0;
+        raw_ = std::move(raw);
+        mask_ = entries - 1;
+        filled_ = 0;
+        for (std::size_t i = 0; i < old_entries; ++i)
+            if (old.get()[i].value != 0) filled_ += place(old.get()[i].key, old.get()[i].value);
+    }
+    std::unique_ptr<Entry, Free> raw_;
+    std::size_t mask_ = 0;
+    std::size_t most_ = 0;
+    std::size_t filled_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The search after the plain start: whether a position can be taken down to one peg, and how.
+// It tries the jumps in an order of its own that depends on nothing but the position (not on
+// the peg list, not on what it has met before), so the first solution it finds for a position
+// is always the same; what it remembers only spares it the positions it has already proved
+// unsolvable, mirror images included.
+
+using MoveId = std::uint16_t;  // cell * 8 + direction
+
+enum class Answer { Solvable, Unsolvable, Stopped };
+
+template <int W>
+class Prover {
+public:
+    Prover(const Layout& layout, const SearchHooks& hooks, std::size_t bytes) : layout_(layout), hooks_(hooks) {
+        // Most of the memory goes to the unsolvable positions; the solvable ones and the tree
+        // sizes need far fewer entries.
+        dead_.allocate(bytes - bytes / 4);
+        solvable_.allocate(bytes / 8);
+        counts_.allocate(bytes / 8);
+        depths_ = std::max(1, layout.list_length) + 1;
+        width_ = std::max(1, layout.list_length) * layout.directions + 1;
+        moves_at_.assign(static_cast<std::size_t>(depths_) * static_cast<std::size_t>(width_), 0);
+        path_.assign(static_cast<std::size_t>(depths_), 0);
+        for (int k = 0; k < layout.directions; ++k)
+            for (int i = 0; i < W; ++i) valid_[k].w[i] = layout.valid[k].w[i];
+        images_ = static_cast<int>(layout.symmetries.size()) - 1;
+        if constexpr (W == 1)
+            for (std::size_t s = 0; s < layout.symmetries.size(); ++s)
+                for (int b = 0; b < layout.bits; ++b)
+                    single_word_bit_[s][static_cast<std::size_t>(b)] = std::uint64_t{1} << layout.symmetries[s][static_cast<std::size_t>(b)];
+    }
+
+    std::size_t bytes() const { return dead_.bytes() + solvable_.bytes() + counts_.bytes(); }
+    std::uint64_t moves() const { return moves_; }
+    std::uint64_t skipped() const { return skipped_; }
+
+    // Whether `pegs` (`count` of them) can be taken down to one peg; with `path`, the jumps of
+    // the first solution in this search's order.
+    Answer solve(const Bits<W>& pegs, int count, std::vector<MoveId>* path) {
+        if (layout_.start_hopeless) return Answer::Unsolvable;  // every position of the search shares the start's class
+        set_position(pegs, count);
+        want_path_ = path != nullptr;
+        const Answer a = solve_here(0);
+        if (a == Answer::Solvable && path) path->assign(path_.begin(), path_.begin() + (count - 1));
+        return a;
+    }
+
+    // How many moves the plain search makes below an unsolvable position before it gives up on
+    // it: the number of all sequences of jumps from there, whatever the order of the list.
+    // Counts beyond `cap` are given as `cap`.
+    Answer count_tree(const Bits<W>& pegs, int count, std::uint64_t cap, std::uint64_t& out) {
+        set_position(pegs, count);
+        cap_ = cap;
+        return count_here(0, out);
+    }
+
+private:
+    void set_position(const Bits<W>& pegs, int count) {
+        pegs_ = pegs;
+        peg_count_ = count;
+        for (int s = 0; s < images_; ++s) {
+            image_[s] = {};
+            for (int b = 0; b < layout_.bits; ++b)
+                if (pegs_.test(b)) image_[s].flip(layout_.symmetries[static_cast<std::size_t>(s) + 1][b]);
+        }
+    }
+
+    bool stop() { return hooks_.stop_requested && hooks_.stop_requested(); }
+
+    Answer solve_here(int depth) {
+        if (peg_count_ == 1) return Answer::Solvable;
+        MoveId* list = moves_at(depth);
+        const int n = generate(list);
+        const bool remembered = peg_count_ - 1 >= kFewestPegsInTable;
+        for (int i = 0; i < n; ++i) {
+            const MoveId m = list[i];
+            Bits<W> key;
+            if (remembered) {
+                key = child_key(m);
+                if (dead_.contains(key)) {
+                    ++skipped_;
+                    continue;
+                }
+                if (!want_path_ && solvable_.contains(key)) return Answer::Solvable;
+            }
+            make(m);
+            if (stop()) {
+                undo(m);
+                return Answer::Stopped;
+            }
+            const Answer a = solve_here(depth + 1);
+            undo(m);
+            if (a == Answer::Stopped) return a;
+            if (a == Answer::Solvable) {
+                path_[static_cast<std::size_t>(depth)] = m;
+                if (remembered) solvable_.insert(key);
+                return a;
+            }
+        }
+        if (peg_count_ >= kFewestPegsInTable) dead_.insert(canonical());
+        return Answer::Unsolvable;
+    }
+
+    Answer count_here(int depth, std::uint64_t& out) {
+        out = 0;
+        const bool remembered = peg_count_ >= kFewestPegsInTable;
+        Bits<W> key;
+        if (remembered) {
+            key = canonical();
+            if (counts_.find(key, out)) return Answer::Unsolvable;
+        }
+        MoveId* list = moves_at(depth);
+        const int n = generate(list);
+        std::uint64_t total = 0;
+        // Counting is not searching: these jumps are not moves made.
+        for (int i = 0; i < n && total < cap_; ++i) {
+            flip_all(list[i]);
+            --peg_count_;
+            std::uint64_t below = 0;
+            const Answer a = stop() ? Answer::Stopped : count_here(depth + 1, below);
+            flip_all(list[i]);
+            ++peg_count_;
+            if (a == Answer::Stopped) return a;
+            total = std::min(cap_, total + 1 + below);
+        }
+        if (remembered) counts_.insert(key, total);
+        out = total;
+        return Answer::Unsolvable;
+    }
+
+    MoveId* moves_at(int depth) {
+        return &moves_at_[static_cast<std::size_t>(depth) * static_cast<std::size_t>(width_)];
+    }
+
+    // Every legal jump, the jumping pegs in cell order, each with its directions in order.
+    int generate(MoveId* out) const {
+        const int dirs = layout_.directions;
+        std::array<Bits<W>, 8> jumps;
+        Bits<W> movable;
+        const Bits<W> holes = ~pegs_;
+        for (int k = 0; k < dirs; ++k) {
+            const int s = layout_.offset[static_cast<std::size_t>(k)];
+            jumps[k] = valid_[k] & pegs_ & pegs_.from_offset(s) & holes.from_offset(2 * s);
+            movable = movable | jumps[k];
+        }
+        int count = 0;
+        for (int w = 0; w < W; ++w)
+            for (std::uint64_t bits = movable.w[static_cast<std::size_t>(w)]; bits != 0; bits &= bits - 1) {
+                const int p = w * 64 + std::countr_zero(bits);
+                for (int k = 0; k < dirs; ++k) {
+                    out[count] = static_cast<MoveId>(p * 8 + k);
+                    count += static_cast<int>(jumps[k].test(p));
+                }
+            }
+        return count;
+    }
+
+    void make(MoveId m) {
+        flip_all(m);
+        --peg_count_;
+        ++moves_;
+    }
+    void undo(MoveId m) {
+        flip_all(m);
+        ++peg_count_;
+    }
+    void flip_all(MoveId m) {
+        const int f = m >> 3;
+        const int o = layout_.over[m];
+        const int t = layout_.to[m];
+        pegs_.flip(f);
+        pegs_.flip(o);
+        pegs_.flip(t);
+        for (int s = 0; s < images_; ++s) flip3(image_[s], s + 1, f, o, t);
+    }
+    void flip3(Bits<W>& set, int symmetry, int f, int o, int t) const {
+        if constexpr (W == 1) {
+            const auto& bit = single_word_bit_[static_cast<std::size_t>(symmetry)];
+            set.w[0] ^= bit[f] | bit[o] | bit[t];
+        } else {
+            const auto& map = layout_.symmetries[static_cast<std::size_t>(symmetry)];
+            set.flip(map[f]);
+            set.flip(map[o]);
+            set.flip(map[t]);
+        }
+    }
+    // The smallest of the position's images names the position and all its mirror images.
+    Bits<W> canonical() const {
+        Bits<W> best = pegs_;
+        for (int s = 0; s < images_; ++s)
+            if (image_[s] < best) best = image_[s];
+        return best;
+    }
+    // The same for the position after move m.
+    Bits<W> child_key(MoveId m) const {
+        const int f = m >> 3;
+        const int o = layout_.over[m];
+        const int t = layout_.to[m];
+        Bits<W> best = pegs_;
+        flip3(best, 0, f, o, t);
+        for (int s = 0; s < images_; ++s) {
+            Bits<W> image = image_[s];
+            flip3(image, s + 1, f, o, t);
+            if (image < best) best = image;
+        }
+        return best;
+    }
+
+    const Layout& layout_;
+    const SearchHooks& hooks_;
+    DeadTable<W> dead_;
+    DeadTable<W> solvable_;
+    CountTable<W> counts_;
+    int depths_ = 0;
+    int width_ = 0;
+    std::vector<MoveId> moves_at_;
+    std::vector<MoveId> path_;
+    bool want_path_ = false;
+    std::uint64_t cap_ = 0;
+
+    Bits<W> pegs_;
+    int peg_count_ = 0;
+    std::array<Bits<W>, 8> valid_{};
+    static constexpr int kMostImages = 11;  // the hexagonal lattice has 12 symmetries
+    int images_ = 0;
+    std::array<Bits<W>, kMostImages> image_{};
+    // For boards of up to 64 cells: the bit of each cell's image under each symmetry.
+    std::array<std::array<std::uint64_t, (W == 1 ? kMaxIndex : 1)>, kMostImages + 1> single_word_bit_{};
+
+    std::uint64_t moves_ = 0;
+    std::uint64_t skipped_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
 // The search itself.
-
-using MoveId = std::uint16_t;  // cell * 8 + direction
 
 enum class LoopEnd { Running, Found, NotFound, Stopped };
 
@@ -519,27 +847,26 @@ public:
     SearchOutcome run(SearchStats& stats) {
         const int start_pegs = peg_count_;
         int d = 0;
-        LoopEnd step = advance_plainly(d, options_.exact_moves);
+        const std::uint64_t budget = options_.exact_moves;
+        // A short plain start answers the easy positions before any memory is taken; what
+        // follows decides whether the plain search would answer within the budget.
+        const bool plain_only = budget >= kPlainOnly || !layout_.counted;
+        LoopEnd step = advance_plainly(d, plain_only ? budget : budget / kPlainStartShare);
         if (step == LoopEnd::Running) {
-            if (layout_.counted && layout_.start_hopeless) {
-                while (d > 0) undo(--d);
-                step = LoopEnd::NotFound;
+            if (plain_only) {
+                step = advance_plainly(d, ~std::uint64_t{0}, true);
             } else {
-                if (layout_.counted) table_.allocate(options_.dead_table_bytes);
-                if (table_.ready()) {
-                    start_keeping_keys();
-                    step = advance_skipping(d);
-                } else {
-                    step = advance_plainly(d, ~std::uint64_t{0}, true);
-                }
+                prover_ = std::make_unique<Prover<W>>(layout_, hooks_, options_.dead_table_bytes);
+                step = finish(d);
             }
         }
         if (step == LoopEnd::Found) take_back_into_redo_stack(start_pegs);
         write_back();
-        stats.moves_made = moves_;
-        stats.positions_skipped = skipped_;
-        stats.table_bytes = table_.bytes();
+        stats.moves_made = moves_ + (prover_ ? prover_->moves() : 0);
+        stats.positions_skipped = prover_ ? prover_->skipped() : 0;
+        stats.table_bytes = prover_ ? prover_->bytes() : 0;
         stats.symmetries = static_cast<int>(layout_.symmetries.size());
+        prover_.reset();
         switch (step) {
         case LoopEnd::Found: return SearchOutcome::Found;
         case LoopEnd::Stopped: return SearchOutcome::Stopped;
@@ -548,6 +875,10 @@ public:
     }
 
 private:
+    // Budgets of this many moves or more are never reached: the plain search alone.
+    static constexpr std::uint64_t kPlainOnly = std::uint64_t{1} << 40;
+    static constexpr std::uint64_t kPlainStartShare = 50;
+
     // The plain search, from the stop check at the top of its loop, until it ends or it is about
     // to make one move more than `budget` (Running: candidate tried_[d] of depth d is next).
     LoopEnd advance_plainly(int& d, std::uint64_t budget, bool chosen = false) {
@@ -577,50 +908,79 @@ private:
         }
     }
 
-    // The same loop, but a candidate whose position is known to be unsolvable is passed over
-    // without being made, and a position all of whose candidates have failed is remembered as
-    // unsolvable. The table entries of all the candidates of a position are fetched at once, so
-    // that the memory fetches overlap. It starts where the plain loop left off, with the next
-    // move chosen.
-    LoopEnd advance_skipping(int& d) {
-        for (bool chosen = true;; chosen = false) {
-            if (chosen) {
-                make_keeping_keys(d, candidates_at(d)[tried_[d]]);
-                if (peg_count_ == 1) return LoopEnd::Found;
-                ++d;
-            }
-            if (hooks_.stop_requested && hooks_.stop_requested()) {
-                while (d > 0) undo<true>(--d);
-                return LoopEnd::Stopped;
-            }
-            MoveId* list = candidates_at(d);
-            const int count = generate(list);
-            count_[d] = count;
-            tried_[d] = 0;
-            const bool probe = peg_count_ - 1 >= kFewestPegsInTable;
-            if (probe)
-                for (int i = 0; i < count; ++i) table_.prefetch(child_key(list[i]));
-            bool retreated = false;
+    // The plain search is about to make candidate tried_[d] of depth d. Every candidate it has
+    // still to try either leads to a position that cannot be solved, below which it will make
+    // exactly as many moves as there are sequences of jumps, whatever the order of its list, or
+    // is the first one that can be solved, which it will not leave again. So the number of moves
+    // until it makes that one is known without making them: when they fit in the budget, the
+    // plain search is run up to and into it, and the same question is asked there; when they do
+    // not, the plain search would not answer within the budget and the answer is this search's
+    // own, for the start.
+    LoopEnd finish(int& d) {
+        const std::uint64_t budget = options_.exact_moves;
+        for (;;) {
+            Bits<W> here = pegs_;
+            int here_pegs = peg_count_;
+            int level = d;
+            int index = tried_[d];
+            std::uint64_t before = 0;  // plain moves until the solvable candidate is made
+            bool solvable = false;
+            bool over_budget = false;
             for (;;) {
-                if (tried_[d] < count_[d]) {
-                    if (peg_count_ - 1 < kFewestPegsInTable || !table_.contains(child_key(list[tried_[d]]))) break;
-                    ++skipped_;
-                    ++tried_[d];
+                if (index < count_[level]) {
+                    Bits<W> child = here;
+                    flip_move(child, candidates_at(level)[index]);
+                    const Answer a = prover_->solve(child, here_pegs - 1, nullptr);
+                    if (a == Answer::Stopped) return stop_all(d);
+                    if (a == Answer::Solvable) {
+                        solvable = true;
+                        break;
+                    }
+                    std::uint64_t below = 0;
+                    if (prover_->count_tree(child, here_pegs - 1, budget + 1, below) == Answer::Stopped) return stop_all(d);
+                    before += 1 + below;
+                    if (moves_ + before > budget) {
+                        over_budget = true;
+                        break;
+                    }
+                    ++index;
                     continue;
                 }
-                // Every candidate has failed: so has this position.
-                if (count_[d] > 0 && peg_count_ >= kFewestPegsInTable) table_.insert(canonical());
-                if (--d < 0) return LoopEnd::NotFound;
-                undo<true>(d);
-                ++tried_[d];
-                retreated = true;
-                list = candidates_at(d);
+                if (level == 0) break;  // nothing left that can be solved
+                --level;
+                flip_move(here, made_[static_cast<std::size_t>(level)]);
+                ++here_pegs;
+                index = tried_[level] + 1;
             }
-            if (retreated && d == 3 && hooks_.progress) report_progress();
-            make_keeping_keys(d, list[tried_[d]]);
-            if (peg_count_ == 1) return LoopEnd::Found;
-            ++d;
+            if (over_budget || (solvable && moves_ + before + 1 > budget)) return answer_for_the_start(d);
+            if (!solvable) return advance_plainly(d, ~std::uint64_t{0}, true);
+            const LoopEnd step = advance_plainly(d, moves_ + before + 1, true);
+            if (step != LoopEnd::Running) return step;
         }
+    }
+
+    // The plain search would not answer within the budget: every plain move is taken back and
+    // the answer is the one this search gives for the start. On success its solution is made on
+    // the board, so that it is taken back into the redo stack like the plain search's.
+    LoopEnd answer_for_the_start(int& d) {
+        while (d > 0) undo(--d);
+        std::vector<MoveId> path;
+        const Answer a = prover_->solve(pegs_, peg_count_, &path);
+        if (a == Answer::Stopped) return LoopEnd::Stopped;
+        if (a == Answer::Unsolvable) return LoopEnd::NotFound;
+        for (const MoveId m : path) make(d++, m);
+        return LoopEnd::Found;
+    }
+
+    LoopEnd stop_all(int& d) {
+        while (d > 0) undo(--d);
+        return LoopEnd::Stopped;
+    }
+
+    void flip_move(Bits<W>& set, MoveId m) const {
+        set.flip(m >> 3);
+        set.flip(layout_.over[m]);
+        set.flip(layout_.to[m]);
     }
 
     MoveId* candidates_at(int d) {
@@ -702,7 +1062,6 @@ private:
         --peg_count_;
         ++moves_;
     }
-    template <bool kKeys = false>
     void undo(int d) {
         const MoveId m = made_[d];
         const int f = m >> 3;
@@ -715,63 +1074,6 @@ private:
         pegs_.flip(t);
         remove(t);
         ++peg_count_;
-        if constexpr (kKeys) flip_images(m);
-    }
-
-    // The mirror images of the position, kept up to date only while positions are skipped.
-    void start_keeping_keys() {
-        images_ = static_cast<int>(layout_.symmetries.size()) - 1;
-        if constexpr (W == 1)
-            for (std::size_t s = 0; s < layout_.symmetries.size(); ++s)
-                for (int b = 0; b < layout_.bits; ++b)
-                    single_word_bit_[s][static_cast<std::size_t>(b)] = std::uint64_t{1} << layout_.symmetries[s][static_cast<std::size_t>(b)];
-        for (int s = 0; s < images_; ++s) {
-            image_[s] = {};
-            for (int b = 0; b < layout_.bits; ++b)
-                if (pegs_.test(b)) image_[s].flip(layout_.symmetries[static_cast<std::size_t>(s) + 1][b]);
-        }
-    }
-    void make_keeping_keys(int d, MoveId m) {
-        make(d, m);
-        flip_images(m);
-    }
-    void flip_images(MoveId m) {
-        const int f = m >> 3;
-        const int o = layout_.over[m];
-        const int t = layout_.to[m];
-        for (int s = 0; s < images_; ++s) flip3(image_[s], s + 1, f, o, t);
-    }
-    void flip3(Bits<W>& set, int symmetry, int f, int o, int t) const {
-        if constexpr (W == 1) {
-            const auto& bit = single_word_bit_[static_cast<std::size_t>(symmetry)];
-            set.w[0] ^= bit[f] | bit[o] | bit[t];
-        } else {
-            const auto& map = layout_.symmetries[static_cast<std::size_t>(symmetry)];
-            set.flip(map[f]);
-            set.flip(map[o]);
-            set.flip(map[t]);
-        }
-    }
-    // The smallest of the position's images names the position and all its mirror images.
-    Bits<W> canonical() const {
-        Bits<W> best = pegs_;
-        for (int s = 0; s < images_; ++s)
-            if (image_[s] < best) best = image_[s];
-        return best;
-    }
-    // The same for the position after move m.
-    Bits<W> child_key(MoveId m) const {
-        const int f = m >> 3;
-        const int o = layout_.over[m];
-        const int t = layout_.to[m];
-        Bits<W> best = pegs_;
-        flip3(best, 0, f, o, t);
-        for (int s = 0; s < images_; ++s) {
-            Bits<W> image = image_[s];
-            flip3(image, s + 1, f, o, t);
-            if (image < best) best = image;
-        }
-        return best;
     }
 
     void report_progress() {
@@ -783,6 +1085,7 @@ private:
         }
         hooks_.progress(progress_bar_x(n, t));
     }
+
 
     void take_back_into_redo_stack(int start_pegs) {
         state_.redo_count = 0;
@@ -855,15 +1158,9 @@ private:
     int tail_ = 0;
     int peg_count_ = 0;
 
-    static constexpr int kMostImages = 11;  // the hexagonal lattice has 12 symmetries
-    int images_ = 0;
-    std::array<Bits<W>, kMostImages> image_{};
-    // For boards of up to 64 cells: the bit of each cell's image under each symmetry.
-    std::array<std::array<std::uint64_t, (W == 1 ? kMaxIndex : 1)>, kMostImages + 1> single_word_bit_{};
-    DeadTable<W> table_;
+    std::unique_ptr<Prover<W>> prover_;  // only for a search that outlasts its plain start
 
     std::uint64_t moves_ = 0;
-    std::uint64_t skipped_ = 0;
 };
 
 template <int W>
@@ -874,6 +1171,19 @@ SearchOutcome run_search(const Layout& layout, BoardState& state, const SearchOp
 }
 
 }  // namespace
+
+std::size_t search_memory_bytes() {
+    constexpr std::size_t kMB = std::size_t{1} << 20;
+#if defined(__EMSCRIPTEN__)
+    return 256 * kMB;
+#else
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long page_size = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || page_size <= 0) return 256 * kMB;
+    const std::size_t eighth = static_cast<std::size_t>(pages) / 8 * static_cast<std::size_t>(page_size);
+    return std::clamp(eighth, 16 * kMB, 1024 * kMB);
+#endif
+}
 
 int progress_bar_x(const int (&count)[4], const int (&tried)[4]) {
     float share = static_cast<float>(tried[3]) / static_cast<float>(count[3]);

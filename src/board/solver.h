@@ -9,13 +9,14 @@
 //
 // For its first `exact_moves` moves the search is the plain one and skips nothing, so whenever the
 // plain search ends within that many moves the result is exactly the plain search's, down to the
-// final order of the peg list and the progress reports. Before making one move more it starts
-// skipping what it has proved unsolvable, and keeps the same order of trying the rest: it gives
-// up at once when the start lies in a position class that no single peg belongs to (no jump ever
-// changes a position's class), and from then on passes over every move into a position it has
-// already searched to the end without success, or into a mirror image of one on a symmetric
-// board. Whether a solution is found never changes; which one, and the final order of the peg
-// list, may.
+// final order of the peg list and the progress reports. Where the plain search would take longer
+// the answer comes from a search of its own: it proves positions unsolvable once, mirror images
+// included, and tries the jumps in an order that depends on the position alone, so the same
+// position always gets the same solution. It does not have to make the plain moves to know that
+// the plain search would not answer in time: below a position that cannot be solved the plain
+// search makes as many moves as there are sequences of jumps from it, whatever the order of its
+// list, and that number can be counted without making them. Whether a solution is found never
+// changes; which one, and the final order of the peg list, may.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +26,9 @@
 #include "board/board_state.h"
 
 namespace korvane {
+
+// An eighth of the machine's memory, at most 1 GB (256 MB in the browser).
+std::size_t search_memory_bytes();
 
 enum class SearchOutcome {
     Found,     // the board is as before; the solution is on the redo stack, first jump on top
@@ -36,13 +40,13 @@ struct SearchOptions {
     bool from_head = false;  // true (chosen with the right button): pegs are tried from the head
                              // of the list forward; false: from the tail backward
     bool diagonal_move = false;  // the preference; no effect on hexagonal boards
-    // Moves made exactly as the plain search before anything may be skipped. 0 skips from the
-    // start.
+    // Moves made exactly as the plain search before anything else may be done; 0 uses the
+    // search's own way from the start, and 2^40 or more the plain search alone.
     std::uint64_t exact_moves = 5'000'000;
-    // The most memory the table of unsolvable positions may take. It is allocated once per
-    // search, and only when the search outlasts exact_moves; 0 goes without it, and then only
-    // the position class is used.
-    std::size_t dead_table_bytes = std::size_t{32} << 20;
+    // The most memory the search after the plain start may take for what it remembers. It is
+    // allocated only for a search that outlasts the first fiftieth of exact_moves, and freed at
+    // its end; 0 goes without it (every position is then searched again each time it is met).
+    std::size_t dead_table_bytes = search_memory_bytes();
 };
 
 struct SearchHooks {
@@ -56,9 +60,9 @@ struct SearchHooks {
 
 // What one search did, for the benchmarks and the tests.
 struct SearchStats {
-    std::uint64_t moves_made = 0;        // search moves made (every one of them)
+    std::uint64_t moves_made = 0;        // search moves made (every one of them, both searches)
     std::uint64_t positions_skipped = 0; // moves passed over into positions proved unsolvable
-    std::size_t table_bytes = 0;         // memory taken by the table of unsolvable positions
+    std::size_t table_bytes = 0;         // memory taken by the tables of positions
     int symmetries = 0;                  // board symmetries used, the identity included
 };
 
