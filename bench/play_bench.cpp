@@ -13,6 +13,7 @@
 #include "board/rules.h"
 #include "board/start_positions.h"
 #include "display/images.h"
+#include "files/data_files.h"
 #include "display/palette.h"
 #include "display/screen.h"
 #include "platform/headless/headless_platform.h"

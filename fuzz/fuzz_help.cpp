@@ -12,6 +12,7 @@
 
 #include "display/board_renderer.h"
 #include "display/images.h"
+#include "files/data_files.h"
 #include "display/screen.h"
 #include "files/help_viewer.h"
 #include "files/paths.h"

@@ -24,7 +24,7 @@ constexpr const char* kUsage =
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
     "\n"
-    "Saved games and preferences are kept in $XDG_DATA_HOME/halverne/korvane\n"
+    "Saved games, boards and preferences are kept in $XDG_DATA_HOME/halverne/korvane\n"
     "(by default ~/.local/share/halverne/korvane).\n";
 
 }  // namespace

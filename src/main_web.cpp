@@ -11,7 +11,8 @@
 int main() {
     namespace web = korvane::platform;
     web::mount_web_files();
-    // Boards saved from the editor go to "the current directory".
+    // Boards live in the game folder with the games; boards saved by earlier versions of the
+    // page stay in this folder, where no list shows them.
     if (chdir(web::kWebWorkingDirectory) != 0) std::cout << "Korvane: no working directory\n";
     auto machine = web::make_web_platform();
     korvane::RunOptions options;

@@ -21,15 +21,17 @@ std::string square(int r, int c, const char* button = "left") { return click_cel
 
 bool screen_has_prompt(const testing::GameRun& run) { return run.text(14, 24, 22) == "Save before proceding?"; }
 
-// Runs with the working directory in a fresh folder: boards are saved in the working directory.
+// Runs with the working directory in a fresh folder of its own, to see that nothing lands
+// there: boards live in the game folder with the games.
 class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(folder_.path());
+        std::filesystem::current_path(working_.path());
     }
     void TearDown() override { std::filesystem::current_path(previous_); }
-    testing::TempFolder folder_;
+    testing::TempFolder working_;
+    testing::TempFolder games_;
     std::filesystem::path previous_;
 };
 
@@ -103,11 +105,40 @@ TEST_F(EditorTest, ADrawnBoardIsSavedOpenedAndPlayedToTheEnd) {
     const std::string script = line + "key Alt+E a\ntext line\nkey Enter\n" + "key Alt+E n\n" +
                                "key Alt+E o\ntext LINE\nkey Enter\n" + "key Alt+E p\n" +
                                square(5, 5) + square(5, 7);
-    const auto run = run_game(script);
-    EXPECT_TRUE(std::filesystem::exists(folder_.path() / "line.KVB"));  // the name as typed
+    const auto run = run_game(script, games_.path());
+    EXPECT_TRUE(std::filesystem::exists(games_.path() / "line.KVB"));  // the name as typed
+    EXPECT_TRUE(std::filesystem::is_empty(working_.path()));
     EXPECT_EQ(board.peg_count, 1);
     EXPECT_TRUE(play.win_shown);
     EXPECT_EQ(run.text(14, 26, 19), "        You did it!");
+}
+
+TEST_F(EditorTest, BoardsAndGamesShareTheGameFolderAndItsLists) {
+    const std::string line = kEditor + square(5, 5) + square(5, 6) + square(5, 7) + square(5, 7) +
+                             square(5, 7, "right") + square(5, 5, "right");
+    // A board saved in the editor is in the list of the title screen's "Open Game"...
+    const std::string to_open_game = line + "key Alt+E a\ntext line\nkey Enter\n" + "key Alt+E c\n" + "key o\n";
+    auto run = run_game(to_open_game, games_.path());
+    EXPECT_EQ(run.text(11, 5, 10), "Directory:");
+    EXPECT_EQ(run.text(13, 2, 8), "line    ");
+    // ...and opens there as a game with an empty history.
+    run = run_game(to_open_game + "text line\nkey Enter\n" + square(5, 5) + square(5, 7), games_.path());
+    EXPECT_EQ(app.current_file_name, "line.KVB");
+    EXPECT_TRUE(play.win_shown);
+    EXPECT_EQ(board.undo_count, 1);
+
+    // A game saved in play is in the editor's list and opens there as its position.
+    const std::string game = testing::start_board(13) + testing::click_cell(3, 7, false) +
+                             testing::click_cell(5, 7, false) + "key Alt+K a\ntext cross\nkey Enter\n";
+    run = run_game(game + "key Alt+K e\nkey Alt+E n\nkey Alt+E o\n", games_.path());
+    EXPECT_EQ(run.text(13, 2, 8), "cross   ");
+    EXPECT_EQ(run.text(13, 12, 8), "line    ");
+    run = run_game(game + "key Alt+K e\nkey Alt+E n\nkey Alt+E o\ntext CROSS\nkey Enter\n", games_.path());
+    EXPECT_EQ(app.current_file_name, "CROSS.KVB");
+    EXPECT_EQ(board.peg_count, 31);
+    EXPECT_EQ(board.grid.at(3, 7), kHole);
+    EXPECT_EQ(board.grid.at(5, 7), kPeg);
+    EXPECT_TRUE(std::filesystem::is_empty(working_.path()));
 }
 
 TEST_F(EditorTest, PlayWithoutPegsGoesBackToTheTitleAndCancelNeverAsks) {

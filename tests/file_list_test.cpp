@@ -84,13 +84,14 @@ TEST_F(FileListTest, ListsTypeableKvbFilesInNameOrder) {
     EXPECT_EQ(listed_file_names(folder_.path(), "TXT"), std::vector<std::string>{"delta"});
 }
 
-TEST_F(FileListTest, LinksCountAsWhatTheyPointTo) {
-    add({"REAL.KVB"});
+TEST_F(FileListTest, LinksAndNamesThatCannotBeTypedBackAreNotListed) {
+    // A link is never opened, and a space at the end of a typed base is dropped.
+    add({"REAL.KVB", "spaced .KVB", " lead.KVB"});
     fs::create_directory(folder_.path() / "dir");
     fs::create_symlink(folder_.path() / "REAL.KVB", folder_.path() / "LINKED.KVB");
     fs::create_symlink(folder_.path() / "gone", folder_.path() / "BROKEN.KVB");
     fs::create_directory_symlink(folder_.path() / "dir", folder_.path() / "DIRLINK.KVB");
-    EXPECT_EQ(listed_file_names(folder_.path(), "KVB"), (std::vector<std::string>{"LINKED", "REAL"}));
+    EXPECT_EQ(listed_file_names(folder_.path(), "KVB"), (std::vector<std::string>{" lead", "REAL"}));
 }
 
 TEST_F(FileListTest, ShowsHeadingNamesAndFrameAndRaisesTheNextDialog) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "display/images.h"
+#include "files/data_files.h"
 #include "display/screen.h"
 
 namespace korvane {

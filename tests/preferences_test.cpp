@@ -103,6 +103,9 @@ TEST_F(PreferencesFileTest, ReadsFourNumbersSeparatedByCommasSpacesOrLineEnds) {
         {preferences_file_text(kOthers), kOthers},
         {preferences_file_text({0, 0, 1, 4}), {0, 0, 1, 4}},
         {"-0 1 0 3", {0, 1, 0, 3}},
+        // Numbers are read as in a saved game: a plus sign and leading zeros are allowed.
+        {"+1 +0 0 +6", kOthers},
+        {"+01,00,0,006", kOthers},
         // What follows the fourth number is not read.
         {"1,0,0,6,99,whatever", kOthers},
     };
@@ -116,7 +119,7 @@ TEST_F(PreferencesFileTest, ReadsFourNumbersSeparatedByCommasSpacesOrLineEnds) {
 
 TEST_F(PreferencesFileTest, AnyOtherFileGivesAllFourDefaults) {
     const char* const texts[] = {
-        "", "   \r\n", "1,0,0", "1 0 0\r\n", "1,0,0,", "1,0,x,6", "1 0 0 6x", "1 0 0 6.0", "+1 0 0 6",
+        "", "   \r\n", "1,0,0", "1 0 0\r\n", "1,0,0,", "1,0,x,6", "1 0 0 6x", "1 0 0 6.0", "1 0 0 ++6",
         // Out of range: flags are 0 or 1, colours 1 to 6.
         "1 0 0 7", "1 0 0 0", "2 0 0 6", "1 -1 0 6", "1 0 0 99999999999999999999", "1 0 0 -32768",
     };
@@ -166,21 +169,21 @@ TEST_F(PreferencesFileTest, FileNameMatchesWithoutRegardToCase) {
 
 TEST_F(PreferencesFileTest, FailedSaveLeavesTheOldFile) {
     const std::string old_bytes = preferences_file_text(kOthers);
-    // The temporary file cannot be made: a folder of its name, with something in it.
+    // A folder that other users can write to is not used.
     write_bytes(file(), old_bytes);
-    fs::create_directory(folder_.path() / kPreferencesTempName);
-    write_bytes(folder_.path() / kPreferencesTempName / "x", "x");
+    fs::permissions(folder_.path(), fs::perms::all);
     EXPECT_FALSE(save_preferences(kDefaults));
     EXPECT_EQ(read_bytes(file()), old_bytes);
-    fs::remove_all(folder_.path() / kPreferencesTempName);
+    EXPECT_EQ(folder_names(folder_.path()), std::vector<std::string>{"KORVANE.PRF"});
+    fs::permissions(folder_.path(), fs::perms::owner_all);
 
-    // The file's place is taken by a folder that cannot be replaced: the temporary file goes.
+    // The file's place is taken by a folder that cannot be replaced: no temporary file stays.
     fs::remove(file());
     fs::create_directory(file());
     write_bytes(file() / "x", "x");
     EXPECT_FALSE(save_preferences(kDefaults));
     EXPECT_TRUE(fs::is_directory(file()));
-    EXPECT_FALSE(fs::exists(folder_.path() / kPreferencesTempName));
+    EXPECT_EQ(folder_names(folder_.path()), std::vector<std::string>{"KORVANE.PRF"});
     fs::remove_all(file());
 
     // No game folder at all: nothing is created.

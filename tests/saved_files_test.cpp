@@ -1,25 +1,37 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/board_grid.h"
 #include "board/move_history.h"
+#include "board/preferences.h"
 #include "board/peg_list.h"
 #include "board/rules.h"
 #include "board/start_positions.h"
 #include "files/paths.h"
 #include "board_fixtures.h"
+#include "files/preferences_file.h"
 #include "files/saved_files.h"
 #include "game_harness.h"
+#include "unprivileged.h"
 
 namespace korvane {
 namespace {
@@ -418,6 +430,11 @@ TEST(KvbFile, ReadsNumbersTheWayTheGameRead) {
         {"blank lines at the end", [](std::string t) { return t + "\r\n \r\n\n"; }},
         {"blank lines between", [&](std::string t) { return replace_all(t, "\r\n", "\r\n\r\n  "); }},
         {"leading zeros and a plus", [&](std::string t) { return replace_all(t, " 8 \r\n", "+008\r\n"); }},
+        // What follows the last value read is never looked at, as the DOS game never read it.
+        {"a DOS end-of-file mark", [](std::string t) { return t + "\x1a"; }},
+        {"the mark right after the last number", [](std::string t) { return t.substr(0, t.size() - 3) + "\x1a"; }},
+        {"more numbers", [](std::string t) { return t + " 8 \r\n 1 \r\n-5 \r\n"; }},
+        {"text", [](std::string t) { return t + "saved by hand, 2 moves left!\r\n"; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -425,6 +442,33 @@ TEST(KvbFile, ReadsNumbersTheWayTheGameRead) {
         ASSERT_TRUE(loaded);
         EXPECT_EQ(*loaded, *expected);
     }
+}
+
+TEST(KvbFile, TheEditorsOpenReadsTheGridAlone) {
+    // A game file whose stacks are broken or missing still opens in the editor as its grid;
+    // every value of the grid is still checked.
+    const BoardState game = stacked_game();
+    const std::string text = game_file_text(game, kStackedIndex);
+    const std::string grid_only = joined([&] {
+        auto lines = lines_of(text);
+        lines.resize(231);
+        return lines;
+    }());
+    const std::string cases[] = {grid_only, grid_only + "not a stack at all", grid_only + "\x1a\x1a junk",
+                                 grid_only + " 1 \r\n 2 \r\n"};
+    const auto whole = parse_game_text(text);
+    ASSERT_TRUE(whole);
+    for (const auto& variant : cases) {
+        const auto board = parse_board_text(variant);
+        ASSERT_TRUE(board);
+        EXPECT_EQ(board->grid, whole->grid);
+        EXPECT_EQ(board->grid_kind, game.grid_kind);
+        EXPECT_EQ(board->undo_count, 0);
+        EXPECT_FALSE(parse_game_text(variant)) << "a game needs its stacks";
+    }
+    auto bad_cell = lines_of(grid_only);
+    bad_cell[grid_line(5, 7)] = " 3 ";
+    EXPECT_FALSE(parse_board_text(joined(bad_cell)));
 }
 
 TEST(KvbFile, HeldSlotsTakeAnySixteenBitValue) {
@@ -440,8 +484,8 @@ TEST(KvbFile, HeldSlotsTakeAnySixteenBitValue) {
     }
 }
 
-// One crafted change to a good file, and whether the board reader (which ignores the stored
-// peg count) refuses it too.
+// One crafted change to a good file, and whether the board reader (which reads the grid alone:
+// not the stored peg count, the counts or the stacks) refuses it too.
 struct BadFile {
     const char* name;
     bool from_stacked_game;  // otherwise the fresh cross, or the hexagonal triangle when hex
@@ -464,11 +508,10 @@ const std::vector<BadFile>& bad_files() {
         // Length and numbers.
         {"empty file", false, [](auto& l) { l.clear(); }},
         {"grid cut short", false, [](auto& l) { l.resize(230); }},
-        {"cut after the grid", true, [](auto& l) { l.resize(231); }},
-        {"undo stack cut short", true, [](auto& l) { l.resize(undo_line(4, 0) - 1); }},
-        {"redo stack cut short", true, [](auto& l) { l.pop_back(); }},
-        {"a value after the last entry", true, [](auto& l) { l.push_back(" 0 "); }},
-        {"a value after a board", false, [](auto& l) { l.push_back(" 8 "); }},
+        {"cut after the grid", true, [](auto& l) { l.resize(231); }, false},
+        {"undo stack cut short", true, [](auto& l) { l.resize(undo_line(4, 0) - 1); }, false},
+        {"redo stack cut short", true, [](auto& l) { l.pop_back(); }, false},
+        {"undo stack holding a word", true, [](auto& l) { l[undo_line(2, 1)] = " x "; }, false},
         {"value above 16 bits", true, set(grid_line(0, 18), " 32768 ")},
         {"value below 16 bits", true, set(grid_line(0, 18), "-32769 ")},
         {"far too many digits", true, set(grid_line(0, 18), " 99999999999999999999 ")},
@@ -491,18 +534,21 @@ const std::vector<BadFile>& bad_files() {
              l[grid_line(4, 18)] = " 201 ";
              l[grid_line(5, 18)] = " 0 ";
              l.insert(l.end(), 6 * 202, " 0 ");
-         }},
-        {"redo count far beyond the file", true, set(grid_line(5, 18), " 32767 ")},
+         },
+         false},
+        {"redo count far beyond the file", true, set(grid_line(5, 18), " 32767 "), false},
         {"negative redo count, no redo section", true,
          [](auto& l) {
              l.resize(undo_line(4, 0));
              l[grid_line(5, 18)] = "-1 ";
-         }},
+         },
+         false},
         {"negative undo count, no undo section", true,
          [](auto& l) {
              l.erase(l.begin() + 231, l.begin() + undo_line(4, 0));
              l[grid_line(4, 18)] = "-3 ";
-         }},
+         },
+         false},
         {"stored peg count off by one", false, set(grid_line(2, 18), " 31 "), false},
         // Cells.
         {"a hole in border row 0", false, set(grid_line(0, 7), " 0 ")},
@@ -523,37 +569,43 @@ const std::vector<BadFile>& bad_files() {
         {"a hex range left of its row's columns", false, set_range(2, " 1 ", " 1 "), true, true},
         {"a hex range right of its row's columns", false, set_range(9, " 17 ", " 17 "), true, true},
         // Stack records.
-        {"an undo record that is no jump", true, set(undo_line(1, 2), " 8 ")},
+        {"an undo record that is no jump", true, set(undo_line(1, 2), " 8 "), false},
         {"an undo record jumping three cells", true,
          [](auto& l) {
              l[undo_line(1, 3)] = " 2 ";  // from (2, 7): three rows above (5, 7)
-         }},
-        {"an undo record whose over cell is not the middle", true, set(undo_line(1, 4), " 3 ")},
+         },
+         false},
+        {"an undo record whose over cell is not the middle", true, set(undo_line(1, 4), " 3 "), false},
         {"an undo record off the board", true,
          [](auto& l) {
              // B moved to row 0: (0, 5) over (0, 6) into (0, 7).
              for (int f = 3; f <= 5; ++f) l[undo_line(2, f)] = " 0 ";
-         }},
+         },
+         false},
         {"undo records in the wrong order", true,
          [](auto& l) {
              for (int f = 0; f < 6; ++f) std::swap(l[undo_line(1, f)], l[undo_line(3, f)]);
-         }},
-        {"a redo record that is no jump", true, set(redo_line(1, 1), " 5 ")},
+         },
+         false},
+        {"a redo record that is no jump", true, set(redo_line(1, 1), " 5 "), false},
         {"a redo record running backwards", true,
          [](auto& l) {
              std::swap(l[redo_line(1, 0)], l[redo_line(1, 1)]);  // (2, 6) into (2, 8)
-         }},
+         },
+         false},
         {"a redo record landing beside the board", false,
          [](auto& l) {
              // (5, 9) over (5, 10) into (5, 11): a hole there would not make it a board cell.
              l[grid_line(5, 11)] = " 0 ";
              l[grid_line(5, 18)] = " 1 ";
              for (const char* v : {" 0 ", " 0 ", " 0 ", " 0 ", " 9 ", " 11 ", " 5 ", " 5 "}) l.push_back(v);
-         }},
+         },
+         false},
         {"a redo record into the border", true,
          [](auto& l) {
              l[redo_line(1, 2)] = " 0 ";  // (0, 8) into (2, 6)
-         }},
+         },
+         false},
     };
     return files;
 }
@@ -687,29 +739,46 @@ TEST(SavedFile, AGameGoesToTheGameFolderAndComesBack) {
     const auto loaded = read_game_file("mygame.KVB");
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->grid, state.grid);
-    EXPECT_FALSE(read_board_file("mygame.KVB")) << "boards are read from the working directory";
+    // The editor's Open finds it in the same folder and takes its position.
+    const auto in_editor = read_board_file("mygame.KVB");
+    ASSERT_TRUE(in_editor);
+    EXPECT_EQ(in_editor->grid, state.grid);
 }
 
-TEST(SavedFile, ABoardGoesToTheWorkingDirectory) {
-    TempFolder folder, games_folder;
-    GameFolderAt games(games_folder.path());
-    WorkingDirectoryAt here(folder.path());
+TEST(SavedFile, ABoardGoesToTheGameFolderWhereverTheGameRuns) {
+    TempFolder folder, elsewhere;
+    GameFolderAt games(folder.path());
+    WorkingDirectoryAt here(elsewhere.path());
     BoardState state = stacked_game();
     ASSERT_TRUE(write_board_file(state, "SHAPE.KVB"));
     EXPECT_EQ(read_bytes(folder.path() / "SHAPE.KVB"), board_file_text(state.grid, state.grid_kind, state.peg_count));
-    EXPECT_TRUE(fs::is_empty(games_folder.path()));
+    EXPECT_TRUE(fs::is_empty(elsewhere.path()));
     for (int r = 3; r <= 9; ++r) EXPECT_EQ(state.grid.at(r, kHeaderColumn), 0) << "row " << r;
 
     const auto board = read_board_file("SHAPE.KVB");
     ASSERT_TRUE(board);
     EXPECT_EQ(board->undo_count, 0);
     EXPECT_EQ(board->board_index, 0);
-    // A board opened as a game starts with an empty history.
-    write_bytes(games_folder.path() / "SHAPE.KVB", read_bytes(folder.path() / "SHAPE.KVB"));
+    // The same file opened as a game starts with an empty history.
     const auto as_game = read_game_file("SHAPE.KVB");
     ASSERT_TRUE(as_game);
     EXPECT_EQ(as_game->redo_count, 0);
     EXPECT_EQ(as_game->peg_count, 29);
+}
+
+TEST(SavedFile, ACutNameWithSpacesAtItsEndOpensAsTheListShowsIt) {
+    TempFolder folder;
+    GameFolderAt games(folder.path());
+    BoardState state = stacked_game();
+    const std::string saved_as = normalise_file_name("my game long name");
+    EXPECT_EQ(saved_as, "my game.KVB");
+    ASSERT_TRUE(write_game_file(state, kStackedIndex, saved_as));
+    EXPECT_TRUE(fs::exists(folder.path() / "my game.KVB"));
+    // Typed back as the list shows it, with or without the spaces the cut left.
+    for (const char* typed : {"my game", "my game ", "my game .kvb", "MY GAME"}) {
+        SCOPED_TRACE(typed);
+        EXPECT_TRUE(read_game_file(normalise_file_name(typed)));
+    }
 }
 
 TEST(SavedFile, NamesMatchInAnyLetterCase) {
@@ -743,14 +812,41 @@ TEST(SavedFile, NamesMatchInAnyLetterCase) {
 
 TEST(SavedFile, AFailedSaveLeavesTheOldFileWhole) {
     const std::string old_game = game_file_text(catalogue_game(2), 2);
+    TempFolder outside;
+    const fs::path victim = outside.path() / "victim";
+    write_bytes(victim, "keep me");
+    const auto save_old = [](BoardState& s) { return write_game_file(s, 13, "old.kvb"); };
     const struct {
         const char* name;
         std::function<void(const fs::path& folder)> spoil;
         std::function<bool(BoardState&)> save;
     } cases[] = {
-        {"temporary file cannot be made",
-         [](const fs::path& f) { fs::create_directories(f / ".OLD.KVB.tmp" / "inside"); },
-         [](BoardState& s) { return write_game_file(s, 13, "old.kvb"); }},
+        {"the target is a link to a file outside",
+         [&](const fs::path& f) {
+             fs::remove(f / "OLD.KVB");
+             fs::create_symlink(victim, f / "OLD.KVB");
+         },
+         save_old},
+        {"the target is a dangling link",
+         [&](const fs::path& f) {
+             fs::remove(f / "OLD.KVB");
+             fs::create_symlink(outside.path() / "new", f / "OLD.KVB");
+         },
+         save_old},
+        {"the target is a folder",
+         [](const fs::path& f) {
+             fs::remove(f / "OLD.KVB");
+             fs::create_directories(f / "OLD.KVB" / "inside");
+         },
+         save_old},
+        {"the target is a pipe",
+         [](const fs::path& f) {
+             fs::remove(f / "OLD.KVB");
+             ASSERT_EQ(mkfifo((f / "OLD.KVB").c_str(), 0600), 0);
+         },
+         save_old},
+        {"other users can write to the folder", [](const fs::path& f) { fs::permissions(f, fs::perms::all); },
+         save_old},
         {"the game cannot be written",
          [](const fs::path&) {},
          [](BoardState& s) {
@@ -770,6 +866,9 @@ TEST(SavedFile, AFailedSaveLeavesTheOldFileWhole) {
         BoardState state = stacked_game();
         EXPECT_FALSE(c.save(state));
         EXPECT_EQ(tree_of(folder.path()), tree);
+        EXPECT_EQ(read_bytes(victim), "keep me");
+        EXPECT_FALSE(fs::exists(outside.path() / "new"));
+        fs::permissions(folder.path(), fs::perms::owner_all);
     }
 }
 
@@ -790,37 +889,69 @@ TEST(SavedFile, NoSaveWithoutItsFolder) {
         GameFolderAt games(fs::path{});  // not set: never the working directory instead
         WorkingDirectoryAt here(root.path());
         EXPECT_FALSE(write_game_file(state, 13, "A.KVB"));
+        EXPECT_FALSE(write_board_file(state, "A.KVB"));
     }
     EXPECT_FALSE(fs::exists(root.path() / "missing"));
     EXPECT_FALSE(fs::exists(root.path() / "A.KVB"));
     EXPECT_EQ(read_bytes(root.path() / "plain"), "not a folder");
 }
 
-TEST(SavedFile, AReadOnlyFolderKeepsTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
+TEST(SavedFile, AReadOnlyGameOrFolderKeepsTheOldFile) {
+    // Run as a player without the powers of root, as the check is the system's own.
     TempFolder folder;
     GameFolderAt games(folder.path());
     const std::string old_game = game_file_text(catalogue_game(2), 2);
     write_bytes(folder.path() / "OLD.KVB", old_game);
-    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    BoardState state = stacked_game();
-    EXPECT_FALSE(write_game_file(state, 13, "OLD.KVB"));
-    fs::permissions(folder.path(), fs::perms::owner_all);
+    write_bytes(folder.path() / "OTHER.KVB", old_game);
+    fs::permissions(folder.path() / "OLD.KVB", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    testing::give_to_unprivileged_user(folder.path());
+    const bool refused = testing::run_unprivileged([] {
+        BoardState state = stacked_game();
+        // Read-only: DOS refused to overwrite it, and so does the game.
+        if (write_game_file(state, 13, "OLD.KVB")) return false;
+        if (write_game_file(state, 13, "old.kvb")) return false;
+        // A read-only folder.
+        if (::chmod(game_paths.game_folder.c_str(), 0500) != 0) return false;
+        const bool saved = write_game_file(state, 13, "OTHER.KVB");
+        ::chmod(game_paths.game_folder.c_str(), 0700);
+        return !saved;
+    });
+    EXPECT_TRUE(refused);
     EXPECT_EQ(read_bytes(folder.path() / "OLD.KVB"), old_game);
+    EXPECT_EQ(read_bytes(folder.path() / "OTHER.KVB"), old_game);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator{}), 2);
 }
 
-TEST(SavedFile, NothingIsWrittenThroughWhatHoldsTheTemporaryName) {
+TEST(SavedFile, NothingIsWrittenThroughALinkPlantedAtATemporaryName) {
+    // The names the earlier writers used for their temporary files, planted again and again
+    // while the game saves, as a neighbour with write access to the folder did.
     TempFolder folder, outside;
     GameFolderAt games(folder.path());
     write_bytes(outside.path() / "victim", "keep me");
     write_bytes(folder.path() / "OLD.KVB", "old");
-    fs::create_symlink(outside.path() / "victim", folder.path() / ".OLD.KVB.tmp");
+    std::atomic<bool> done{false};
+    std::thread planter([&] {
+        while (!done) {
+            for (const char* name : {".OLD.KVB.tmp", "KORVPREF.TMP"}) {
+                std::error_code ignored;
+                fs::create_symlink(outside.path() / "victim", folder.path() / name, ignored);
+            }
+        }
+    });
     BoardState state = stacked_game();
-    ASSERT_TRUE(write_game_file(state, kStackedIndex, "OLD.KVB"));
+    bool all_saved = true;
+    for (int i = 0; i < 20; ++i) {
+        all_saved = write_game_file(state, kStackedIndex, "OLD.KVB") && all_saved;
+        all_saved = save_preferences({1, 0, 0, 6}) && all_saved;
+    }
+    done = true;
+    planter.join();
+    EXPECT_TRUE(all_saved);
     EXPECT_EQ(read_bytes(outside.path() / "victim"), "keep me");
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder.path() / "OLD.KVB")));
     EXPECT_EQ(read_bytes(folder.path() / "OLD.KVB"), game_file_text(state, kStackedIndex));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(folder.path() / ".OLD.KVB.tmp")));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder.path() / "KORVANE.PRF")));
+    EXPECT_EQ(read_bytes(folder.path() / "KORVANE.PRF"), preferences_file_text({1, 0, 0, 6}));
 }
 
 TEST(SavedFile, UnsafeNamesTouchNothing) {
@@ -836,7 +967,7 @@ TEST(SavedFile, UnsafeNamesTouchNothing) {
     WorkingDirectoryAt here(games);
     const auto tree = tree_of(root.path());
     const std::string names[] = {"a/x",  "a\\x",   "../x",  "..\\x", "/tmp/x", std::string("x\0y", 3),
-                                 "x\ny", "x\x01", "\x7fx", ".x",    "..",     "a/"};
+                                 "x\ny", "x\x01", "\x7fx", ".x",    "..",     "a/", "   .x"};
     for (const auto& name : names) {
         SCOPED_TRACE(name);
         const std::string used = normalise_file_name(name);
@@ -849,21 +980,364 @@ TEST(SavedFile, UnsafeNamesTouchNothing) {
     EXPECT_EQ(tree_of(root.path()), tree);
 }
 
-TEST(SavedFile, OnlyRegularFilesOfSensibleSizeAreRead) {
-    TempFolder folder;
+TEST(SavedFile, OnlyRegularFilesUpToTheirCapAreRead) {
+    TempFolder folder, outside;
     GameFolderAt games(folder.path());
     const std::string good = game_file_text(catalogue_game(2), 2);
     fs::create_directories(folder.path() / "DIR.KVB");
     ASSERT_EQ(mkfifo((folder.path() / "PIPE.KVB").c_str(), 0600), 0);  // reading it would never end
-    write_bytes(folder.path() / "HUGE.KVB", good + std::string(2 << 20, ' '));
-    write_bytes(folder.path() / "SPACY.KVB", good + std::string(4000, ' '));
-    fs::create_symlink(folder.path() / "SPACY.KVB", folder.path() / "LINK.KVB");
-    EXPECT_FALSE(read_game_file("DIR.KVB"));
-    EXPECT_FALSE(read_game_file("PIPE.KVB"));
-    EXPECT_FALSE(read_game_file("HUGE.KVB"));
-    EXPECT_FALSE(read_game_file("NONE.KVB"));
-    EXPECT_TRUE(read_game_file("SPACY.KVB"));
-    EXPECT_TRUE(read_game_file("LINK.KVB"));
+    write_bytes(folder.path() / "FULL.KVB", good + std::string(kSavedGameCap - good.size(), ' '));
+    write_bytes(folder.path() / "HUGE.KVB", good + std::string(kSavedGameCap - good.size() + 1, ' '));
+    write_bytes(outside.path() / "GOOD.KVB", good);
+    fs::create_symlink(outside.path() / "GOOD.KVB", folder.path() / "LINK.KVB");
+    const struct {
+        const char* name;
+        bool read;
+        const char* problem;
+    } cases[] = {
+        {"FULL.KVB", true, ""},
+        {"HUGE.KVB", false, "it is larger than 1048576 bytes"},
+        {"DIR.KVB", false, "it is not a regular file"},
+        {"PIPE.KVB", false, "it is not a regular file"},
+        {"LINK.KVB", false, "it is a symbolic link"},
+        {"NONE.KVB", false, "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KvbRead result = read_game_named(c.name);
+        EXPECT_EQ(result.contents.has_value(), c.read);
+        EXPECT_EQ(result.problem, c.problem);
+        EXPECT_EQ(read_game_file(c.name).has_value(), c.read);
+        EXPECT_EQ(read_board_file(c.name).has_value(), c.read);
+    }
+}
+
+TEST(SavedFile, AGameReadFromAPathSaysWhyItCannotBeUsed) {
+    TempFolder folder;
+    const std::string good = game_file_text(stacked_game(), kStackedIndex);
+    write_bytes(folder.path() / "good.kvb", good);
+    auto lines = lines_of(good);
+    lines[grid_line(2, 18)] = " 5 ";
+    write_bytes(folder.path() / "count.kvb", joined(lines));
+    write_bytes(folder.path() / "short.kvb", good.substr(0, 100));
+
+    const KvbRead read = read_game_at(folder.path() / "good.kvb");
+    ASSERT_TRUE(read.contents);
+    EXPECT_EQ(read.problem, "");
+    EXPECT_EQ(*read.contents, *parse_game_text(good));
+    EXPECT_EQ(read_game_at(folder.path() / "count.kvb").problem,
+              "the stored peg count is not the number of pegs on the board");
+    EXPECT_EQ(read_game_at(folder.path() / "short.kvb").problem,
+              "the grid is cut short or holds something that is not a 16-bit number");
+    EXPECT_EQ(read_game_at(folder.path() / "none.kvb").problem, "No such file or directory");
+    EXPECT_FALSE(read_game_at(folder.path()).contents);
+}
+
+// ---- The game folder, tried as a hostile neighbour and a careless user would: links and pipes
+// planted where the game's files go, folders made by someone else, two copies of the game
+// saving at once, and data files of any size.
+
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Sets an environment variable (or removes it, for nullopt) for the life of the object.
+class EnvironmentAt {
+public:
+    EnvironmentAt(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) saved_ = old;
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    ~EnvironmentAt() {
+        if (saved_)
+            ::setenv(name_, saved_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+// ---- Which folder ----------------------------------------------------------------------------
+
+TEST(GameFolder, ComesFromTheEnvironmentOrThePasswordDatabaseNeverATemporaryFolder) {
+    const struct passwd* entry = ::getpwuid(::geteuid());
+    ASSERT_NE(entry, nullptr);
+    const fs::path from_database = fs::path(entry->pw_dir) / ".local/share/halverne/korvane";
+    using Value = std::optional<std::string>;
+    const struct {
+        Value xdg, home;
+        fs::path expected;
+    } cases[] = {
+        {"/data/x", "/home/p", "/data/x/halverne/korvane"},
+        {std::nullopt, "/home/p", "/home/p/.local/share/halverne/korvane"},
+        {"", "/home/p", "/home/p/.local/share/halverne/korvane"},
+        {"relative/data", "/home/p", "/home/p/.local/share/halverne/korvane"},
+        {std::nullopt, std::nullopt, from_database},
+        {std::nullopt, "", from_database},
+        {"", "relative/home", from_database},
+        {"./data", "~", from_database},
+    };
+    // A temporary folder that is not there used to abort the program at start-up.
+    const EnvironmentAt tmpdir("TMPDIR", "/nonexistent/tmp");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xdg.value_or("(unset)") + " " + c.home.value_or("(unset)"));
+        const EnvironmentAt xdg("XDG_DATA_HOME", c.xdg);
+        const EnvironmentAt home("HOME", c.home);
+        EXPECT_EQ(default_game_folder(), c.expected);
+    }
+}
+
+TEST(GameFolder, IsCreatedForThePlayerAloneWithItsParents) {
+    TempFolder root;
+    GameFolderAt games(root.path() / "share" / "halverne" / "korvane");
+    ::umask(0);  // a careless umask must not open the folder to others
+    create_game_folder();
+    ::umask(022);
+    for (const fs::path& folder : {root.path() / "share", root.path() / "share" / "halverne", game_paths.game_folder}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(folder.c_str(), &st), 0) << folder;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+    }
+    EXPECT_EQ(game_paths.game_folder, root.path() / "share" / "halverne" / "korvane");
+}
+
+// A folder someone else made first, or one others can write to, is not used: the game runs,
+// says why once on standard error, and every save fails with the game's own message.
+TEST(GameFolder, AFolderOthersCanWriteToIsNotUsed) {
+    TempFolder root;
+    const fs::path folder = root.path() / "korvane";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::all);  // 0777, as a neighbour would leave it
+    const std::string script = testing::start_board(13) + "key Alt+K s\ntext first\nkey Enter\nkey Enter\n" +
+                               "key Alt+K a\ntext second\nkey Enter\n";
+    ::testing::internal::CaptureStderr();
+    const auto run = testing::run_game(script, folder);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_TRUE(run.shows("Can't save.")) << "the second save";
+    const std::string why = "other users can write to it";
+    ASSERT_NE(said.find(why), std::string::npos) << said;
+    EXPECT_EQ(said.find(why, said.find(why) + 1), std::string::npos) << "said once: " << said;
+    EXPECT_NE(said.find(folder.string()), std::string::npos) << said;
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST(GameFolder, AFolderOfAnotherUserIsNotUsed) {
+    // As root: a folder root made, used by the unprivileged player. Otherwise the root folder,
+    // which belongs to root.
+    TempFolder root;
+    const fs::path folder = ::geteuid() == 0 ? root.path() / "korvane" : fs::path("/");
+    if (::geteuid() == 0) {
+        fs::create_directory(folder);
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+        write_bytes(folder / "KORVANE.PRF", preferences_file_text({1, 0, 0, 6}));
+        write_bytes(folder / "PLANTED.KVB", game_file_text(catalogue_game(2), 2));
+    }
+    const bool refused = testing::run_unprivileged([&] {
+        game_paths.game_folder = folder;
+        ::testing::internal::CaptureStderr();
+        create_game_folder();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        if (said.find("it belongs to another user") == std::string::npos || !game_paths.game_folder.empty()) {
+            std::fprintf(stderr, "start-up said: %s\n", said.c_str());
+            return false;
+        }
+        // Nothing of the folder is read either, even when the folder is named directly.
+        game_paths.game_folder = folder;
+        load_preferences();
+        BoardState state = catalogue_game(13);
+        return preferences.piece_colour == 2 && !read_game_file("PLANTED.KVB") &&
+               !write_game_file(state, 13, "MINE.KVB") && !save_preferences({0, 0, 0, 1});
+    });
+    EXPECT_TRUE(refused);
+    if (::geteuid() == 0) EXPECT_EQ(names_in(folder), (std::vector<std::string>{"KORVANE.PRF", "PLANTED.KVB"}));
+}
+
+// ---- Files planted where the game's go ---------------------------------------------------------
+
+TEST(GameFolder, APipeOrALinkForThePreferencesIsNotFollowed) {
+    TempFolder folder, outside;
+    GameFolderAt games(folder.path());
+    ASSERT_EQ(::mkfifo((folder.path() / "KORVANE.PRF").c_str(), 0600), 0);
+    // Opening a pipe without a writer used to wait for ever; the child is killed if it does.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(10);
+        preferences = {1, 0, 0, 6};
+        load_preferences();
+        ::_exit(preferences.piece_colour == 2 && preferences.diagonal_move == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the pipe held up start-up";
+    EXPECT_FALSE(save_preferences({1, 0, 0, 6}));
+    EXPECT_TRUE(fs::is_fifo(folder.path() / "KORVANE.PRF"));
+    fs::remove(folder.path() / "KORVANE.PRF");
+
+    write_bytes(outside.path() / "victim", preferences_file_text({1, 0, 0, 6}));
+    fs::create_symlink(outside.path() / "victim", folder.path() / "korvane.prf");
+    preferences = {0, 0, 0, 3};
+    load_preferences();
+    EXPECT_EQ(preferences.piece_colour, 2) << "read through a link";
+    EXPECT_FALSE(save_preferences({0, 1, 1, 4}));
+    EXPECT_EQ(read_bytes(outside.path() / "victim"), preferences_file_text({1, 0, 0, 6}));
+    EXPECT_TRUE(fs::is_symlink(folder.path() / "korvane.prf"));
+    EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"korvane.prf"});
+}
+
+TEST(GameFolder, StartUpClearsAwayOnlyItsOwnStaleTemporaryFiles) {
+    TempFolder folder, outside;
+    GameFolderAt games(folder.path());
+    const auto plant = [&](const std::string& name, int age_seconds) {
+        write_bytes(folder.path() / name, "half a save");
+        const auto when = fs::file_time_type::clock::now() - std::chrono::seconds(age_seconds);
+        fs::last_write_time(folder.path() / name, when);
+    };
+    plant(".korvane-Ab3dEf9hIj0K.tmp", 120);  // ours, left by a crash: removed
+    plant(".korvane-ZZZZZZZZZZZZ.tmp", 5);    // ours, a save of another copy going on now
+    plant(".korvane-short.tmp", 120);         // not our pattern
+    plant(".mygame.KVB.tmp", 120);
+    plant("KORVPREF.TMP", 120);
+    plant("OLD.KVB", 120);
+    write_bytes(outside.path() / "victim", "keep me");
+    fs::create_symlink(outside.path() / "victim", folder.path() / ".korvane-LinkLinkLink.tmp");
+    std::vector<std::string> kept = {".korvane-LinkLinkLink.tmp", ".korvane-ZZZZZZZZZZZZ.tmp", ".korvane-short.tmp",
+                                     ".mygame.KVB.tmp", "KORVPREF.TMP", "OLD.KVB"};
+    if (::geteuid() == 0) {
+        // Another user's file of our pattern is not ours to remove.
+        plant(".korvane-0therUser000.tmp", 120);
+        ASSERT_EQ(::chown((folder.path() / ".korvane-0therUser000.tmp").c_str(), testing::kUnprivilegedId,
+                          testing::kUnprivilegedId), 0);
+        kept.insert(kept.begin(), ".korvane-0therUser000.tmp");
+    }
+    create_game_folder();
+    EXPECT_EQ(names_in(folder.path()), kept);
+    EXPECT_EQ(read_bytes(outside.path() / "victim"), "keep me");
+}
+
+// Two copies of the game save the same name over and over; a third reads it all the while.
+// Whatever is read, and what is left, is one of the two games whole.
+TEST(GameFolder, TwoCopiesSavingTheSameNameNeverMixTheirGames) {
+    TempFolder folder;
+    GameFolderAt games(folder.path());
+    BoardState first = catalogue_game(13);
+    BoardState second = catalogue_game(3);
+    const std::string texts[2] = {game_file_text(first, 13), game_file_text(second, 3)};
+    constexpr int kSaves = 200;
+    pid_t children[2];
+    for (int i = 0; i < 2; ++i) {
+        children[i] = ::fork();
+        ASSERT_GE(children[i], 0);
+        if (children[i] == 0) {
+            BoardState state = i == 0 ? first : second;
+            int failed = 0;
+            for (int n = 0; n < kSaves; ++n) failed += !write_game_file(state, i == 0 ? 13 : 3, "RACE.KVB");
+            ::_exit(failed == 0 ? 0 : 1);
+        }
+    }
+    int reads = 0, torn = 0;
+    std::vector<int> statuses;
+    for (;;) {
+        const FileText read = read_folder_file(folder.path(), "RACE.KVB", kSavedGameCap);
+        if (read.text) {
+            ++reads;
+            torn += *read.text != texts[0] && *read.text != texts[1];
+        }
+        int status = 0;
+        bool any_left = false;
+        for (pid_t& child : children) {
+            if (child == 0) continue;
+            const pid_t done = ::waitpid(child, &status, WNOHANG);
+            if (done == child) {
+                statuses.push_back(status);
+                child = 0;
+            } else {
+                any_left = true;
+            }
+        }
+        if (!any_left) break;
+    }
+    ASSERT_EQ(statuses.size(), 2u);
+    for (const int status : statuses) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    const std::string last = read_bytes(folder.path() / "RACE.KVB");
+    EXPECT_TRUE(last == texts[0] || last == texts[1]);
+    EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"RACE.KVB"});
+    const auto loaded = read_game_file("RACE.KVB");
+    EXPECT_TRUE(loaded);
+}
+
+// ---- Data files of any size ---------------------------------------------------------------------
+
+class DataFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = fs::current_path();
+        fs::current_path(working_.path());  // searched first for the data files
+        fs::copy_file(fs::path(KORVANE_TEST_DATA_DIR) / "KORVANE.PIC", data_.path() / "KORVANE.PIC");
+        fs::copy_file(fs::path(KORVANE_TEST_DATA_DIR) / "KORVANE.HLX", data_.path() / "KORVANE.HLX");
+    }
+    void TearDown() override { fs::current_path(previous_); }
+
+    // The file of the data folder grown to `size` bytes with spaces at its end.
+    void pad(const char* name, std::size_t size) {
+        std::string bytes = read_bytes(fs::path(KORVANE_TEST_DATA_DIR) / name);
+        ASSERT_LE(bytes.size(), size);
+        bytes.resize(size, ' ');
+        write_bytes(data_.path() / name, bytes);
+    }
+
+    TempFolder working_, data_;
+    fs::path previous_;
+};
+
+TEST_F(DataFileTest, APictureFilePastItsCapIsDamaged) {
+    pad("KORVANE.PIC", kPictureFileCap);
+    auto run = testing::run_game(testing::kPastWelcome, {}, data_.path());
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.terminal, "");
+    pad("KORVANE.PIC", kPictureFileCap + 1);
+    run = testing::run_game(testing::kPastWelcome, {}, data_.path());
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.terminal, "Can't find KORVANE.PIC file.\n");
+    // A huge file in the working directory is refused without being read: 2 GiB of nothing.
+    {
+        const int fd = ::open((working_.path() / "KORVANE.PIC").c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t{2} << 30), 0);
+        ::close(fd);
+    }
+    fs::copy_file(fs::path(KORVANE_TEST_DATA_DIR) / "KORVANE.PIC", data_.path() / "KORVANE.PIC",
+                  fs::copy_options::overwrite_existing);
+    run = testing::run_game(testing::kPastWelcome, {}, data_.path());
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.terminal, "Can't find KORVANE.PIC file.\n");
+}
+
+TEST_F(DataFileTest, AHelpFilePastItsCapIsDamaged) {
+    const std::string open_help = std::string(testing::kPastWelcome) + "key H\n";
+    pad("KORVANE.HLX", kHelpFileCap);
+    auto run = testing::run_game(open_help, {}, data_.path());
+    EXPECT_TRUE(run.shows("Korvane Help"));
+    EXPECT_FALSE(run.shows("KORVANE.HLX file error."));
+    pad("KORVANE.HLX", kHelpFileCap + 1);
+    run = testing::run_game(open_help, {}, data_.path());
+    EXPECT_TRUE(run.shows("KORVANE.HLX file error."));
+    // A pipe in the working directory does not hold the viewer up.
+    ASSERT_EQ(::mkfifo((working_.path() / "KORVANE.HLX").c_str(), 0600), 0);
+    pad("KORVANE.HLX", kHelpFileCap);
+    run = testing::run_game(open_help, {}, data_.path());
+    EXPECT_TRUE(run.shows("Korvane Help"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "display/images.h"
 #include "display/palette.h"
 #include "display/screen.h"
+#include "files/data_files.h"
 #include "files/paths.h"
 #include "files/preferences_file.h"
 #include "board/preferences.h"
@@ -89,7 +90,7 @@ void start_program() {
     locate(30, 33);
     print_text("   Loading.....", false);
 
-    const auto picture_path = find_data_file("KORVANE.PIC");
+    const auto picture_path = find_data_file(kPictureFileName);
     const auto picture_data = picture_path ? read_picture_file(*picture_path) : std::nullopt;
     if (!picture_data) throw FatalStartupError{"Can't find KORVANE.PIC file."};
     load_pictures(*picture_data);

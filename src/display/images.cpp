@@ -1,8 +1,6 @@
 #include "display/images.h"
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <span>
 #include <string>
 
@@ -40,13 +38,6 @@ std::optional<PictureData> parse_picture_text(std::string_view text) {
         if (!image_fits(all.subspan(v * kCellImageWords, kCellImageWords))) return std::nullopt;
     if (!image_fits(all.subspan(kLogoFirstWord, kLogoWords))) return std::nullopt;
     return data;
-}
-
-std::optional<PictureData> read_picture_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return parse_picture_text(text);
 }
 
 void load_pictures(const PictureData& data) {

@@ -32,7 +32,6 @@ extern Pictures& pictures;  // a member of the game state (app/game_state.h)
 // ends; anything after the 1101st is ignored. Nothing when the text is short, holds anything
 // else, has a value outside 16 bits, or an image whose size does not fit its place in the file.
 std::optional<PictureData> parse_picture_text(std::string_view text);
-std::optional<PictureData> read_picture_file(const std::filesystem::path& path);
 void load_pictures(const PictureData& data);
 
 // Builds the keyboard pointer's two images from their constant rows.

@@ -33,9 +33,10 @@ std::string upper(std::string_view text) {
 }
 
 // Characters the keyboard delivers and the font shows, less the dot that would end the name
-// and the backslash, which the saved-file names refuse as a folder separator.
+// and the backslash, which the saved-file names refuse as a folder separator. A space at the
+// end is dropped from a typed name, so such a base cannot be asked for.
 bool typeable_base(std::string_view base) {
-    if (base.empty() || base.size() > kBaseNameLength) return false;
+    if (base.empty() || base.size() > kBaseNameLength || base.back() == ' ') return false;
     for (const char ch : base)
         if (ch < 32 || ch > 126 || ch == '.' || ch == '\\') return false;
     return true;
@@ -64,8 +65,9 @@ std::optional<std::vector<std::string>> listed_file_names(const std::filesystem:
         if (upper(std::string_view(file_name).substr(dot + 1)) != wanted) continue;
         const std::string base = file_name.substr(0, dot);
         if (!typeable_base(base)) continue;
+        // A link is never opened (files/paths.h), so it is not shown either.
         std::error_code kind_ec;
-        if (!it->is_regular_file(kind_ec) || kind_ec) continue;
+        if (!it->is_regular_file(kind_ec) || it->is_symlink(kind_ec) || kind_ec) continue;
         found.push_back({upper(base), file_name, base});
     }
     if (ec) return std::nullopt;

@@ -15,9 +15,9 @@ inline constexpr std::size_t kFileListLength = 128;
 
 // The base names of the files in the folder whose extension is the given one (letter case
 // ignored), in name order (letter case ignored), at most kFileListLength of them. Only names the
-// player can open by typing them are listed: regular files (or links to them) whose base name
-// has 1 to 8 printable characters with no dot or backslash; sub-folders, longer names and
-// names with other characters are left out. Nothing when the folder cannot be read.
+// player can open by typing them are listed: regular files whose base name has 1 to 8
+// printable characters with no dot or backslash and no space at its end; links, sub-folders,
+// longer names and names with other characters are left out. Nothing when the folder cannot be read.
 std::optional<std::vector<std::string>> listed_file_names(const std::filesystem::path& folder,
                                                           std::string_view extension);
 

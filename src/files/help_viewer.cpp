@@ -1,6 +1,5 @@
 #include "files/help_viewer.h"
 
-#include <fstream>
 #include <string>
 
 #include "board/game_error.h"
@@ -8,7 +7,7 @@
 #include "display/frames.h"
 #include "display/images.h"
 #include "display/screen.h"
-#include "files/paths.h"
+#include "files/data_files.h"
 #include "input/mymo.h"
 #include "ui/message_box.h"
 #include "ui/widgets.h"
@@ -23,12 +22,12 @@ constexpr int kIndexChoiceLeave = 0;
 
 void frame_whole_screen() { draw_raised_frame(1, 1, 638, 478); }
 
-std::ifstream open_help_file() {
-    const auto path = find_data_file(kHelpFileName);
-    if (!path) throw GameError{kErrorFileNotFound};
-    std::ifstream file(*path, std::ios::binary);
-    if (!file) throw GameError{kErrorPathAccess};
-    return file;
+// The whole file, read at entry: the DOS viewer kept it open from entry to leaving, and read
+// at the same offsets the copy in memory gives the same bytes.
+std::string open_help_file() {
+    auto text = read_help_file(kHelpFileName);
+    if (!text) throw GameError{kErrorFileNotFound};
+    return std::move(*text);
 }
 
 // The index screen. Returns the topic to show, or kIndexChoiceLeave when the player leaves.
@@ -73,17 +72,14 @@ int run_index_screen() {
 
 // Writes topic t on a cleared screen, byte by byte from its start up to its terminator. Text that
 // would fall below row 28 is read but not drawn. A file that ends first is a file error.
-void show_topic(std::ifstream& file, int topic) {
+void show_topic(const std::string& file, int topic) {
     clear_screen();
     locate(kHelpFirstRow, 1);
     print_text(" ", false);
-    file.clear();
-    file.seekg(TopicStart[static_cast<std::size_t>(topic - 1)] - 1);
-    if (!file) throw GameError{kErrorBadRecordNumber};
     HelpPen pen;
-    for (;;) {
-        const int next = file.get();
-        if (next == std::char_traits<char>::eof()) throw GameError{kErrorPastEndOfFile};
+    for (std::size_t at = static_cast<std::size_t>(TopicStart[static_cast<std::size_t>(topic - 1)] - 1);; ++at) {
+        if (at >= file.size()) throw GameError{kErrorPastEndOfFile};
+        const unsigned char next = static_cast<unsigned char>(file[at]);
         if (next == kHelpTerminator) return;
         int row = 0;
         int column = 0;
@@ -154,7 +150,7 @@ int read_help_command() {
 void run_help_viewer() {
     play_screen.screen_drawn = false;
     try {
-        std::ifstream file = open_help_file();
+        const std::string file = open_help_file();
         int topic = run_index_screen();
         while (topic != kIndexChoiceLeave) {
             show_topic(file, topic);

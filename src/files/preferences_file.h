@@ -11,9 +11,6 @@
 namespace korvane {
 
 inline constexpr std::string_view kPreferencesFileName = "KORVANE.PRF";
-// Written first and renamed over KORVANE.PRF, so that a save that fails half way leaves the
-// old file as it was.
-inline constexpr std::string_view kPreferencesTempName = "KORVPREF.TMP";
 // The size of the file the dialog writes: four one-digit values.
 inline constexpr std::size_t kPreferencesFileSize = 47;
 
@@ -31,13 +28,15 @@ std::filesystem::path preferences_file_path();
 // three padded with spaces to 14 characters, then CR LF.
 std::string preferences_file_text(const Preferences& values);
 
-// Fills `preferences` from the file: the first four numbers, separated by any spaces, commas or
-// line ends. A missing or unreadable file, fewer than four numbers, anything else where a number
-// should be, or a value out of range gives all four defaults. Never shows a message.
+// Fills `preferences` from the file (read by the rules of read_folder_file, at most
+// kPreferencesCap bytes): the first four numbers, read as a saved game's are (NumberReader,
+// so "+1" is 1), separated by any spaces, commas or line ends. A missing or unreadable file, a
+// pipe or a link of that name, fewer than four numbers, anything else where a number should
+// be, or a value out of range gives all four defaults. Never shows a message.
 void load_preferences();
 
-// Writes the four values to the file, replacing it, by way of a temporary file renamed over it.
-// False when the file could not be written; the old file is then left as it was.
+// Writes the four values to the file with write_folder_file. False when the file could not be
+// written (or is a link, not a regular file, or read-only); the old file is then left as it was.
 bool save_preferences(const Preferences& values);
 
 }  // namespace korvane

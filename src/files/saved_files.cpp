@@ -1,12 +1,10 @@
 #include "files/saved_files.h"
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 #include "board/peg_list.h"
 #include "board/rules.h"
+#include "files/number_reader.h"
 #include "files/paths.h"
 
 namespace korvane {
@@ -20,10 +18,6 @@ constexpr int kUndoFields = 6;
 constexpr int kRedoFields = 4;
 constexpr int kEmptyRowFirst = 20;
 constexpr int kEmptyRowLast = 0;
-// The largest file the game writes is about 20 000 bytes (both stacks full, every value six
-// characters wide). Anything far beyond that is not a KVB file, and reading it would only cost.
-constexpr std::uintmax_t kLargestFileRead = 1 << 20;
-
 // Header rows of column 18.
 constexpr int kKindRow = 1;
 constexpr int kPegCountRow = 2;
@@ -33,49 +27,6 @@ constexpr int kBoardIndexRow = 6;
 constexpr int kSpareRow = 7;
 
 bool fits_16_bits(int value) { return value >= INT16_MIN && value <= INT16_MAX; }
-
-// ---- Numbers as the DOS game read them -------------------------------------------------------
-
-class NumberReader {
-public:
-    explicit NumberReader(std::string_view text) : text_(text) {}
-
-    // The next number, or nullopt for the end of the text, something that is not a number, or
-    // a number beyond 16 bits.
-    std::optional<std::int16_t> next() {
-        while (pos_ < text_.size() && is_blank(text_[pos_])) ++pos_;
-        if (pos_ == text_.size()) return std::nullopt;
-        bool negative = false;
-        if (text_[pos_] == '-' || text_[pos_] == '+') negative = text_[pos_++] == '-';
-        const std::size_t digits_start = pos_;
-        long magnitude = 0;
-        while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') {
-            // Stop growing once out of range; the digits are still consumed.
-            if (magnitude <= 32768) magnitude = magnitude * 10 + (text_[pos_] - '0');
-            ++pos_;
-        }
-        if (pos_ == digits_start) return std::nullopt;
-        if (pos_ < text_.size() && !is_blank(text_[pos_]) && text_[pos_] != ',') return std::nullopt;
-        // A comma ends a number just like a line end; spaces before it belong to the number.
-        while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
-        if (pos_ < text_.size() && text_[pos_] == ',') ++pos_;
-        const long value = negative ? -magnitude : magnitude;
-        if (value < INT16_MIN || value > INT16_MAX) return std::nullopt;
-        return static_cast<std::int16_t>(value);
-    }
-
-    bool only_blanks_left() const {
-        for (std::size_t i = pos_; i < text_.size(); ++i)
-            if (!is_blank(text_[i])) return false;
-        return true;
-    }
-
-private:
-    static bool is_blank(char c) { return c == ' ' || c == '\r' || c == '\n'; }
-
-    std::string_view text_;
-    std::size_t pos_ = 0;
-};
 
 // ---- Checks on a grid read from a file -------------------------------------------------------
 
@@ -164,23 +115,34 @@ int pegs_on_board(const BoardGrid& grid) {
     return pegs;
 }
 
-std::optional<KvbContents> parse_kvb(std::string_view text, bool check_peg_count) {
+// What is read: the grid alone for a board (the editor's Open uses nothing else of a file), the
+// grid and both stacks for a game. Whatever follows the last value read is not looked at, as
+// the DOS game never read past it: a Ctrl+Z, more numbers or text. Every value read is checked.
+// `why` names the first check that failed.
+std::optional<KvbContents> parse_kvb(std::string_view text, bool whole_game, std::string& why) {
+    const auto refuse = [&](const char* reason) -> std::optional<KvbContents> {
+        why = reason;
+        return std::nullopt;
+    };
     NumberReader reader(text);
     KvbContents file;
     for (int k = 0; k < kGridValues; ++k) {
         const auto v = reader.next();
-        if (!v) return std::nullopt;
+        if (!v) return refuse("the grid is cut short or holds something that is not a 16-bit number");
         file.grid.at(k / kGridColumns, k % kGridColumns) = *v;
     }
     const auto header = [&](int row) { return static_cast<int>(file.grid.at(row, kHeaderColumn)); };
-    if (header(kKindRow) != 0 && header(kKindRow) != 1) return std::nullopt;
+    if (header(kKindRow) != 0 && header(kKindRow) != 1) return refuse("the grid kind is neither 0 nor 1");
     file.grid_kind = header(kKindRow) == 1 ? GridKind::Hex : GridKind::Square;
     file.peg_count = header(kPegCountRow);
+    if (!grid_well_formed(file.grid, file.grid_kind)) return refuse("the grid is not one of a board");
+    if (!whole_game) return file;
+
     file.undo_count = header(kUndoCountRow);
     file.redo_count = header(kRedoCountRow);
     file.board_index = header(kBoardIndexRow);
-    if (file.undo_count < 0 || file.undo_count > kMaxStackedMoves) return std::nullopt;
-    if (file.redo_count < 0 || file.redo_count > kMaxStackedMoves) return std::nullopt;
+    if (file.undo_count < 0 || file.undo_count > kMaxStackedMoves) return refuse("the undo count is outside 0 to 200");
+    if (file.redo_count < 0 || file.redo_count > kMaxStackedMoves) return refuse("the redo count is outside 0 to 200");
 
     std::int16_t fields[kUndoFields];
     const auto read_fields = [&](int n) {
@@ -193,21 +155,19 @@ std::optional<KvbContents> parse_kvb(std::string_view text, bool check_peg_count
     };
     if (file.undo_count > 0) {
         for (int i = 0; i <= file.undo_count; ++i) {
-            if (!read_fields(kUndoFields)) return std::nullopt;
+            if (!read_fields(kUndoFields)) return refuse("the undo stack is cut short or holds something that is not a 16-bit number");
             file.undo_stack[i] = {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
         }
     }
     if (file.redo_count > 0) {
         for (int i = 0; i <= file.redo_count; ++i) {
-            if (!read_fields(kRedoFields)) return std::nullopt;
+            if (!read_fields(kRedoFields)) return refuse("the redo stack is cut short or holds something that is not a 16-bit number");
             file.redo_stack[i] = {fields[0], fields[1], fields[2], fields[3]};
         }
     }
-    if (!reader.only_blanks_left()) return std::nullopt;
-
-    if (!grid_well_formed(file.grid, file.grid_kind)) return std::nullopt;
-    if (!undo_stack_replays(file) || !redo_stack_replays(file)) return std::nullopt;
-    if (check_peg_count && file.peg_count != pegs_on_board(file.grid)) return std::nullopt;
+    if (!undo_stack_replays(file)) return refuse("the undo stack holds a move that cannot be taken back on the board");
+    if (!redo_stack_replays(file)) return refuse("the redo stack holds a move that cannot be replayed on the board");
+    if (file.peg_count != pegs_on_board(file.grid)) return refuse("the stored peg count is not the number of pegs on the board");
     return file;
 }
 
@@ -225,29 +185,6 @@ void put_grid(std::string& out, const BoardGrid& grid) {
         for (const std::int16_t v : row) put_value(out, v);
 }
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
-// The folder the game folder names, or none when it is not set: an empty path would quietly
-// mean the working directory.
-std::optional<fs::path> game_folder() {
-    if (game_paths.game_folder.empty()) return std::nullopt;
-    return game_paths.game_folder;
-}
-
-std::optional<fs::path> working_directory() {
-    std::error_code ec;
-    fs::path here = fs::current_path(ec);
-    if (ec || here.empty()) return std::nullopt;
-    return here;
-}
-
 }  // namespace
 
 // ---- Names ---------------------------------------------------------------------------------
@@ -255,6 +192,9 @@ std::optional<fs::path> working_directory() {
 std::string normalise_file_name(std::string_view typed) {
     std::string name(typed.substr(0, 8));
     if (const auto dot = name.find('.'); dot != std::string::npos) name.erase(dot);
+    // DOS kept no spaces at the end of a base name: "my game long name" is "my game.KVB", the
+    // name the list shows and the one typing "my game" opens.
+    while (!name.empty() && name.back() == ' ') name.pop_back();
     return name + ".KVB";
 }
 
@@ -265,18 +205,6 @@ bool file_name_usable(std::string_view normalised) {
         if (c < 0x20 || c == 0x7f || c == '/' || c == '\\') return false;
     }
     return true;
-}
-
-fs::path find_any_case(const fs::path& folder, std::string_view name) {
-    const fs::path exact = folder / fs::path(std::string(name));
-    std::error_code ec;
-    if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found && !ec) return exact;
-    std::optional<std::string> match;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string entry = it->path().filename().string();
-        if (same_ignoring_case(entry, name) && (!match || entry < *match)) match = std::move(entry);
-    }
-    return match ? folder / *match : exact;
 }
 
 // ---- Writing -------------------------------------------------------------------------------
@@ -344,94 +272,64 @@ std::string board_file_text(const BoardGrid& grid, GridKind kind, int peg_count)
 
 bool write_kvb_text(const fs::path& folder, std::string_view name, std::string_view text) {
     const std::string used = normalise_file_name(name);
-    if (!file_name_usable(used) || folder.empty() || text.empty()) return false;
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) return false;
-    const fs::path target = find_any_case(folder, used);
-    // Beside the old file, so that the rename stays on one file system; its name ends in
-    // ".tmp", so the file list never shows one left by a crash.
-    std::string temp_name = ".";
-    temp_name += target.filename().string();
-    temp_name += ".tmp";
-    const fs::path temp = folder / temp_name;
-    // Whatever holds the name (a leftover, or a link planted there) goes first: the text is
-    // never written through a link into a file outside the folder.
-    fs::remove(temp, ec);
-    if (ec) return false;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            out.close();
-        }
-        if (!out) {
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return false;
-    }
-    return true;
+    if (!file_name_usable(used) || text.empty()) return false;
+    return write_folder_file(folder, used, text);
 }
 
 bool write_game_file(BoardState& state, int board_index, std::string_view name) {
-    const auto folder = game_folder();
-    if (!folder || !file_name_usable(normalise_file_name(name))) return false;
+    if (!file_name_usable(normalise_file_name(name))) return false;
     if (!stamp_game_header(state, board_index)) return false;
-    return write_kvb_text(*folder, name, game_file_text(state, board_index));
+    return write_kvb_text(game_paths.game_folder, name, game_file_text(state, board_index));
 }
 
 bool write_board_file(BoardState& state, std::string_view name) {
-    const auto folder = working_directory();
-    if (!folder || !file_name_usable(normalise_file_name(name))) return false;
+    if (!file_name_usable(normalise_file_name(name))) return false;
     if (!stamp_board_header(state)) return false;
-    return write_kvb_text(*folder, name, board_file_text(state.grid, state.grid_kind, state.peg_count));
+    return write_kvb_text(game_paths.game_folder, name, board_file_text(state.grid, state.grid_kind, state.peg_count));
 }
 
 // ---- Reading -------------------------------------------------------------------------------
 
-std::optional<KvbContents> parse_board_text(std::string_view text) { return parse_kvb(text, false); }
+std::optional<KvbContents> parse_board_text(std::string_view text) {
+    std::string why;
+    return parse_kvb(text, false, why);
+}
 
-std::optional<KvbContents> parse_game_text(std::string_view text) { return parse_kvb(text, true); }
+std::optional<KvbContents> parse_game_text(std::string_view text) {
+    std::string why;
+    return parse_kvb(text, true, why);
+}
 
-std::optional<std::string> read_kvb_text(const fs::path& folder, std::string_view name) {
+FileText read_kvb_text(const fs::path& folder, std::string_view name) {
     const std::string used = normalise_file_name(name);
-    if (!file_name_usable(used) || folder.empty()) return std::nullopt;
-    const fs::path path = find_any_case(folder, used);
-    std::error_code ec;
-    // A directory or a pipe of that name is no file; a pipe would also never end.
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    const auto size = fs::file_size(path, ec);
-    if (ec || size > kLargestFileRead) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text;
-    text.resize(static_cast<std::size_t>(kLargestFileRead) + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) return std::nullopt;
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kLargestFileRead) return std::nullopt;
-    return text;
+    if (!file_name_usable(used)) return {std::nullopt, "the name " + used + " cannot be used"};
+    return read_folder_file(folder, used, kSavedGameCap);
 }
 
-std::optional<KvbContents> read_game_file(std::string_view name) {
-    const auto folder = game_folder();
-    if (!folder) return std::nullopt;
-    const auto text = read_kvb_text(*folder, name);
-    if (!text) return std::nullopt;
-    return parse_game_text(*text);
+namespace {
+
+KvbRead parse_read(const FileText& file, bool whole_game) {
+    KvbRead result;
+    if (!file.text) {
+        result.problem = file.problem;
+        return result;
+    }
+    result.contents = parse_kvb(*file.text, whole_game, result.problem);
+    return result;
 }
+
+}  // namespace
+
+KvbRead read_game_at(const fs::path& path) { return parse_read(read_file_capped(path, kSavedGameCap), true); }
+
+KvbRead read_game_named(std::string_view name) {
+    return parse_read(read_kvb_text(game_paths.game_folder, name), true);
+}
+
+std::optional<KvbContents> read_game_file(std::string_view name) { return read_game_named(name).contents; }
 
 std::optional<KvbContents> read_board_file(std::string_view name) {
-    const auto folder = working_directory();
-    if (!folder) return std::nullopt;
-    const auto text = read_kvb_text(*folder, name);
-    if (!text) return std::nullopt;
-    return parse_board_text(*text);
+    return parse_read(read_kvb_text(game_paths.game_folder, name), false).contents;
 }
 
 void apply_loaded_game(BoardState& state, const KvbContents& loaded) {

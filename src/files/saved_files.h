@@ -12,8 +12,13 @@
 // one with 3 undo and 1 redo entries 231 + 24 + 8 = 263.
 //
 // The DOS game trusted whatever it read and wrote over the old file in place. Here a save goes
-// to a temporary file beside the old one and is renamed over it, so a failed save leaves the old
-// file whole, and a load reads and checks the whole file before the caller replaces anything.
+// through the safe write of files/paths.h (a temporary file of its own renamed over the old
+// one), so a failed save leaves the old file whole, and a load reads and checks all it uses
+// before the caller replaces anything.
+//
+// Boards and games live together in the game folder: the DOS game kept boards in "the current
+// directory", which was its own folder C:\HALVERNE\Korvane when it was started from there, so
+// both file lists show both kinds and either opens as the other.
 //
 // The four operations of the game (save_game_file, save_board_file, open_game_file,
 // open_board_file) live with the dialogs that ask for the names; this file holds what they do
@@ -27,14 +32,16 @@
 #include <string_view>
 
 #include "board/board_state.h"
+#include "files/paths.h"
 
 namespace korvane {
 
 // ---- Names ---------------------------------------------------------------------------------
 
 // The name actually used for a typed name: cut to its first 8 characters, then cut before its
-// first ".", then ".KVB" appended. Letter case is kept and no other character is looked at, so
-// "abcdefghij.kvb" becomes "abcdefgh.KVB" and ".x" becomes ".KVB". Normalising a normalised
+// first ".", then the spaces at its end dropped, then ".KVB" appended. Letter case is kept and
+// no other character is looked at, so "abcdefghij.kvb" becomes "abcdefgh.KVB", "my game long
+// name" becomes "my game.KVB" and ".x" becomes ".KVB". Normalising a normalised
 // name changes nothing, which is what lets "Save" after "Open..." write back to the same file.
 // The caller tests for an empty name before normalising (an empty name is a cancel).
 std::string normalise_file_name(std::string_view typed);
@@ -44,11 +51,6 @@ std::string normalise_file_name(std::string_view typed);
 // type, and one whose base is empty (".KVB") is a name DOS refused: all are treated like a name
 // the file system refuses. Every read and write below checks this itself.
 bool file_name_usable(std::string_view normalised);
-
-// The entry of `folder` that the DOS name `name` stands for: DOS names ignore letter case, so
-// an existing file of the same name in any case is the one meant. The exact spelling wins when
-// both exist; otherwise the first match in byte order. Without a match, folder / name.
-std::filesystem::path find_any_case(const std::filesystem::path& folder, std::string_view name);
 
 // ---- What a file holds ---------------------------------------------------------------------
 
@@ -90,11 +92,9 @@ std::string game_file_text(const BoardState& state, int board_index);
 std::string board_file_text(const BoardGrid& grid, GridKind kind, int peg_count);
 
 // Writes `text` as the file `name` (normalised here again, which changes nothing for a
-// normalised name) in `folder`, replacing an existing file of that name in any letter case and
-// keeping that file's spelling. The text goes to a temporary file in the same folder first and
-// is renamed over the old file only when all of it was written; on any failure the temporary
-// file is removed and the old file is left as it was. False on failure, for a name that is not
-// usable, and when the folder does not exist.
+// normalised name) in `folder` with write_folder_file: an existing file of that name in any
+// letter case is replaced and keeps its spelling; a failure leaves it as it was. False on
+// failure, for a name that is not usable, and when the folder is missing or refused.
 bool write_kvb_text(const std::filesystem::path& folder, std::string_view name, std::string_view text);
 
 // save_game_file's writing steps: stamps the game header into the live grid (the values stay
@@ -105,7 +105,7 @@ bool write_kvb_text(const std::filesystem::path& folder, std::string_view name, 
 bool write_game_file(BoardState& state, int board_index, std::string_view name);
 
 // save_board_file's writing steps: stamps the board header into the live grid and writes the
-// board into the working directory. The wrapper must, before: ask for the name when empty
+// board into the game folder. The wrapper must, before: ask for the name when empty
 // (then board_drawn = 0), normalise chosen_file_name, set current_file_name to it (even if the
 // save then fails) and run to_board_form; after: on true game_dirty = 0, on false "Can't save.";
 // in both cases to_editor_form (which recounts peg_count).
@@ -113,18 +113,21 @@ bool write_board_file(BoardState& state, std::string_view name);
 
 // ---- Reading -------------------------------------------------------------------------------
 
-// Reads the text of a KVB file and checks all of it; nothing outside the result is touched.
-// Numbers are read as the DOS game read them: spaces and line ends before a number are skipped,
-// and a number ends at a space, a comma or a line end. Refused (nullopt):
-//   - text that is not a number, a number beyond 16 bits, a file that ends early, and anything
-//     but spaces and line ends after the last value the counts call for;
-//   - a kind marker other than 0 or 1, stack counts outside 0 to 200;
+// Reads the text of a KVB file and checks every value it uses; nothing outside the result is
+// touched. Numbers are read as the DOS game read them (NumberReader): spaces and line ends
+// before a number are skipped, and a number ends at a space, a comma or a line end. The DOS
+// game read the values it needed and no more, so whatever follows the last of them (a Ctrl+Z,
+// more numbers, text) is ignored. parse_board_text reads the grid alone, as the editor's Open
+// does: the counts, the stacks and the stored peg count of a game file are not looked at.
+// parse_game_text reads the grid and both stacks. Refused (nullopt):
+//   - text that is not a number, a number beyond 16 bits, a file that ends early;
+//   - a kind marker other than 0 or 1; for a game, stack counts outside 0 to 200;
 //   - a row range that is neither empty (20, 0) nor inside the editor's working columns of the
 //     file's grid kind (square: 1 to 12; hexagonal row r: (r + 2) / 2 to (r + 23) / 2);
 //   - border rows 0 and 10 whose cells are not all 8; a cell inside a range other than 0, 1
 //     or 8; a cell outside the ranges other than 0 or 8 (some catalogue boards carry stray 0s
 //     there, and the files made from them must load);
-//   - a stack record that is not a jump two steps along a line of the grid kind (on a square
+//   - for a game, a stack record that is not a jump two steps along a line of the grid kind (on a square
 //     grid both diagonals count: the file does not say whether diagonal moves were on), whose
 //     stored over cell is not the midpoint, or that cannot be taken back (undo, from the top)
 //     or replayed (redo, from the top) on the board in order: anything else would break the
@@ -138,12 +141,28 @@ std::optional<KvbContents> parse_board_text(std::string_view text);
 // opened game takes it as it stands, and a wrong count would miss or invent the win.
 std::optional<KvbContents> parse_game_text(std::string_view text);
 
-// The text of the file `name` in `folder`, found in any letter case; nullopt when the name is
-// not usable, or there is no such regular file, or it cannot be read, or it is far larger than
-// any KVB file.
-std::optional<std::string> read_kvb_text(const std::filesystem::path& folder, std::string_view name);
+// The text of the file `name` (normalised here again) in `folder`, read by the rules of
+// read_folder_file with the saved game's cap of 1 MiB; no text, and why, when the name is not
+// usable, the folder is refused, or there is no such regular file of at most that size.
+FileText read_kvb_text(const std::filesystem::path& folder, std::string_view name);
 
-// open_game_file's reading steps: the file `name` of the game folder, read and checked.
+// A saved game read and checked, or why it could not be.
+struct KvbRead {
+    std::optional<KvbContents> contents;
+    std::string problem;  // empty when contents holds the game
+};
+
+// The saved game at `path`, anywhere: read by the rules of every file the game reads
+// (read_file_capped: a regular file, no link, no pipe, at most 1 MiB) and checked as Open
+// checks it (parse_game_text). For a program's command line.
+KvbRead read_game_at(const std::filesystem::path& path);
+
+// The saved game the player names, as Open finds it: `name` normalised, looked up in the game
+// folder in any letter case, read and checked as read_game_at does.
+KvbRead read_game_named(std::string_view name);
+
+// open_game_file's reading steps: the file `name` of the game folder, read and checked
+// (read_game_named without the reason).
 // The wrapper must, before: show the file list and ask for the name, then board_drawn = 0 (and
 // return when the name is empty); normalise chosen_file_name. After a success: drop the marks
 // when selection_state > 0, apply_loaded_game, board_index = board_index of the result,
@@ -152,8 +171,8 @@ std::optional<std::string> read_kvb_text(const std::filesystem::path& folder, st
 // empty name as no game loaded); the game itself is unchanged. screen_drawn = 0 either way.
 std::optional<KvbContents> read_game_file(std::string_view name);
 
-// open_board_file's reading steps: the file `name` of the working directory, read and checked
-// (the stored peg count is not used). The wrapper must, before: the file list and the name
+// open_board_file's reading steps: the grid of the file `name` of the game folder, read and
+// checked (a saved game's counts and stacks are not used). The wrapper must, before: the file list and the name
 // dialog, board_drawn = 0, return on an empty name, normalise. After a success:
 // apply_loaded_board, current_file_name = chosen_file_name, board_index = 0, game_dirty = 0.
 // After a failure: "Can't load file." and nothing else (current_file_name keeps its value).
