@@ -150,11 +150,13 @@ bool writable_by_player(const struct stat& st) {
     return (st.st_mode & (in_group ? S_IWGRP : S_IWOTH)) != 0;
 }
 
-// The mode a plain creation gives a new file: 0666 less the process's umask.
+// The mode a plain creation gives a new file: 0666 less the process's umask, but always
+// readable and writable by the player (a browser's file system reports a umask of 0777 and
+// would otherwise give a file nobody can read back).
 mode_t new_file_mode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
+    return static_cast<mode_t>((0666 & ~mask) | 0600);
 }
 
 std::string fresh_temporary_name() {
