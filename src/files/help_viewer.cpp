@@ -9,6 +9,7 @@
 #include "display/screen.h"
 #include "files/data_files.h"
 #include "input/mymo.h"
+#include "platform/keys.h"
 #include "ui/message_box.h"
 #include "ui/widgets.h"
 
@@ -64,7 +65,7 @@ int run_index_screen() {
             const char c = key[0];
             topic = (c >= '0' && c <= '9') ? c - '0' : 0;
         }
-        if (key == "\x1b" || key == "0") return kIndexChoiceLeave;
+        if (key == std::string(1, keys::kEscape) || key == "0") return kIndexChoiceLeave;
     }
     if (topic < 1 || topic > kHelpTopics) topic = 1;
     return topic;
@@ -124,11 +125,10 @@ int read_help_command() {
     for (;;) {
         const std::string key = normalised_key(wait_for_key_or_click());
         if (!key.empty() && mouse_state(0) == 0) {
-            if (key == "\x1b" || key == "X") result = HelpExit;
-            else if (key == "I") result = HelpIndex;
-            else if (key == "P") result = HelpPrev;
-            else if (key.size() == 2 && key[1] == 'K') result = HelpPrev;  // Left
-            else if (key.size() == 2 && key[1] == 'H') result = HelpIndex;  // Up
+            const int scan = keys::scan_code_of(key);
+            if (key == std::string(1, keys::kEscape) || key == "X") result = HelpExit;
+            else if (key == "I" || scan == keys::kUp) result = HelpIndex;
+            else if (key == "P" || scan == keys::kLeft) result = HelpPrev;
             break;
         }
         // A click: the column band under the pointer along the bottom of the screen. The

@@ -10,6 +10,7 @@
 #include "display/screen.h"
 #include "files/preferences_file.h"
 #include "input/mymo.h"
+#include "platform/keys.h"
 #include "ui/message_box.h"
 #include "ui/widgets.h"
 
@@ -119,8 +120,8 @@ int next_choice(const Preferences& copy) {
         const std::string key = normalised_key(raw);
         if (key.size() != 1) continue;
         const int code = static_cast<unsigned char>(key[0]);
-        if (code == 27) return kCancel;
-        if (code == 13 || code == 3) return kOk;
+        if (code == keys::kEscape) return kCancel;
+        if (code == keys::kEnter || code == keys::kCtrlC) return kOk;
         // Alt with a key that has no letter arrives as code 0, which is no control's hot key
         // (controls without one hold 0 too).
         if (code == 0) continue;

@@ -1,19 +1,25 @@
 #include "input/keyboard_pointer.h"
 
 #include "display/images.h"
+#include "platform/keys.h"
 
 namespace korvane {
 
 namespace {
 
-bool is_key(std::string_view key, char a, char b) { return key.size() == 1 && (key[0] == a || key[0] == b); }
+// The loops hand a cursor key over as its scan code alone, character 0 dropped as the DOS game
+// did; the code is also a letter (Home is "G"), so the typed letter moves the pointer too. The
+// digit is the same key on the keypad with Num Lock on.
+bool is_key(std::string_view key, int cursor_key, char digit) {
+    return key.size() == 1 && (key[0] == static_cast<char>(cursor_key) || key[0] == digit);
+}
 
 void move_square(std::string_view key) {
     KeyboardPointer& p = keyboard_pointer;
-    const bool left = is_key(key, 'G', '7') || is_key(key, 'O', '1') || is_key(key, 'K', '4');
-    const bool right = is_key(key, 'I', '9') || is_key(key, 'Q', '3') || is_key(key, 'M', '6');
-    const bool up = is_key(key, 'G', '7') || is_key(key, 'I', '9') || is_key(key, 'H', '8');
-    const bool down = is_key(key, 'O', '1') || is_key(key, 'Q', '3') || is_key(key, 'P', '2');
+    const bool left = is_key(key, keys::kHome, '7') || is_key(key, keys::kEnd, '1') || is_key(key, keys::kLeft, '4');
+    const bool right = is_key(key, keys::kPageUp, '9') || is_key(key, keys::kPageDown, '3') || is_key(key, keys::kRight, '6');
+    const bool up = is_key(key, keys::kHome, '7') || is_key(key, keys::kPageUp, '9') || is_key(key, keys::kUp, '8');
+    const bool down = is_key(key, keys::kEnd, '1') || is_key(key, keys::kPageDown, '3') || is_key(key, keys::kDown, '2');
     // Each part is tested against its own bound, so a diagonal key at one edge still moves
     // along the other.
     if (left && p.pointer_x > 122) p.pointer_x -= p.pointer_step_x;
@@ -31,17 +37,17 @@ void move_hex(std::string_view key) {
         p.pointer_x += dx;
         p.pointer_y += dy;
     };
-    if (is_key(key, 'G', '7')) {
+    if (is_key(key, keys::kHome, '7')) {
         step(p.pointer_x > 102 && p.pointer_y > 132, -h, -sy);
-    } else if (is_key(key, 'I', '9') || is_key(key, 'H', '8')) {
+    } else if (is_key(key, keys::kPageUp, '9') || is_key(key, keys::kUp, '8')) {
         step(p.pointer_x < 490 && p.pointer_y > 132, h, -sy);
-    } else if (is_key(key, 'O', '1') || is_key(key, 'P', '2')) {
+    } else if (is_key(key, keys::kEnd, '1') || is_key(key, keys::kDown, '2')) {
         step(p.pointer_x > 102 && p.pointer_y < 350, -h, sy);
-    } else if (is_key(key, 'Q', '3')) {
+    } else if (is_key(key, keys::kPageDown, '3')) {
         step(p.pointer_x < 490 && p.pointer_y < 350, h, sy);
-    } else if (is_key(key, 'K', '4')) {
+    } else if (is_key(key, keys::kLeft, '4')) {
         step(p.pointer_x > 122, -p.pointer_step_x, 0);
-    } else if (is_key(key, 'M', '6')) {
+    } else if (is_key(key, keys::kRight, '6')) {
         step(p.pointer_x < 470, p.pointer_step_x, 0);
     }
 }

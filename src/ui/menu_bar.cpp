@@ -9,6 +9,7 @@
 #include "display/images.h"
 #include "display/screen.h"
 #include "input/mymo.h"
+#include "platform/keys.h"
 #include "ui/widgets.h"
 
 namespace korvane {
@@ -146,10 +147,10 @@ MenuChoice run_pull_down(int m, const MenuDecorator& decorate, bool play_mode) {
             mouse_hide();
             if (key.size() == 2) {
                 key = key.substr(1);
-                const char scan = key[0];
-                if (scan == 'H' || scan == 'P') {
+                const int scan = static_cast<unsigned char>(key[0]);
+                if (scan == keys::kUp || scan == keys::kDown) {
                     toggle_highlight(left, h);
-                    const int step = scan == 'H' ? -1 : 1;
+                    const int step = scan == keys::kUp ? -1 : 1;
                     h += step;
                     if (h < 1) h = n;
                     if (h > n) h = 1;
@@ -157,16 +158,16 @@ MenuChoice run_pull_down(int m, const MenuDecorator& decorate, bool play_mode) {
                     if (is_separator(m, h)) h += step;
                     continue;
                 }
-                if (scan == 'K' || scan == 'M') {
+                if (scan == keys::kLeft || scan == keys::kRight) {
                     restore();
-                    next_menu = scan == 'K' ? m - 1 : m + 1;
+                    next_menu = scan == keys::kLeft ? m - 1 : m + 1;
                     break;
                 }
             }
             if (buttons == 0) {
                 restore();
                 int item = 0;
-                if (!key.empty() && key[0] == 13) {
+                if (!key.empty() && key[0] == keys::kEnter) {
                     item = h;
                 } else if (!key.empty()) {
                     const char want = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));

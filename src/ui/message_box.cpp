@@ -4,6 +4,7 @@
 
 #include "display/screen.h"
 #include "input/mymo.h"
+#include "platform/keys.h"
 #include "ui/widgets.h"
 
 namespace korvane {
@@ -57,8 +58,8 @@ int ask_save_first() {
         const std::string key = normalised_key(wait_for_key_or_click());
         if (!key.empty()) {
             const char k = key.size() == 1 ? key[0] : '\0';
-            if (k == 27 || k == 'C') return SaveCancel;
-            if (k == 13 || k == 3 || k == 'Y') return SaveYes;
+            if (k == keys::kEscape || k == 'C') return SaveCancel;
+            if (k == keys::kEnter || k == keys::kCtrlC || k == 'Y') return SaveYes;
             if (k == 'N') return SaveNo;
             continue;
         }

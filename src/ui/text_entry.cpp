@@ -5,6 +5,7 @@
 #include "display/font.h"
 #include "display/screen.h"
 #include "input/mymo.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "ui/widgets.h"
 
@@ -15,12 +16,10 @@ namespace {
 constexpr int kOk = 1;
 constexpr int kCancel = 2;
 
-constexpr char kEnter = 13;
-constexpr char kEsc = 27;
-constexpr char kCtrlC = 3;
-constexpr char kBackspace = 8;
-constexpr int kScanAltC = 46;
-constexpr int kScanAltO = 24;
+using keys::kBackspace;
+using keys::kCtrlC;
+using keys::kEnter;
+using keys::kEscape;
 
 // The field's text starts at this column; the cursor stands right after the last character.
 constexpr int kTextColumn = 25;
@@ -33,11 +32,9 @@ void draw_entry_field(int lift) {
 
 // Alt+C cancels and Alt+O confirms; the plain letters are text.
 std::string translated(std::string key) {
-    if (key.size() == 2 && key[0] == '\0') {
-        const int scan = static_cast<unsigned char>(key[1]);
-        if (scan == kScanAltC) return std::string(1, kEsc);
-        if (scan == kScanAltO) return std::string(1, kEnter);
-    }
+    const int scan = keys::scan_code_of(key);
+    if (scan == keys::alt_letter('c')) return std::string(1, kEscape);
+    if (scan == keys::alt_letter('o')) return std::string(1, kEnter);
     return key;
 }
 
@@ -92,7 +89,7 @@ void enter_file_name(std::string_view prompt, std::string& name, const EntryPick
         }
         if (key.size() != 1) continue;  // cursor, function and other Alt keys
         const char ch = key[0];
-        if (ch == kEsc) {
+        if (ch == kEscape) {
             name.clear();
             break;
         }

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "input/mymo.h"
+#include "platform/keys.h"
 
 namespace korvane {
 
@@ -55,10 +56,10 @@ void create_control(int index, int kind, int row, int column, std::string_view c
 }
 
 void alt_key_to_letter(std::string& key) {
-    if (key.size() != 2 || key[0] != '\0') return;
-    const int scan = static_cast<unsigned char>(key[1]);
-    if (scan < 16 || scan > 50) return;
-    key = std::string(1, static_cast<char>(AltLetterTable[scan - 16]));
+    const int scan = keys::scan_code_of(key);
+    // From Alt+Q to Alt+M; the codes between the rows stand for no letter and give character 0.
+    if (scan < keys::alt_letter('q') || scan > keys::alt_letter('m')) return;
+    key = std::string(1, keys::letter_of_alt(scan));
 }
 
 std::string normalised_key(std::string key) {

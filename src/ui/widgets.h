@@ -31,11 +31,6 @@ extern ControlTable& control_table;  // a member of the game state (app/game_sta
 enum ControlKind : int { PushButton = 1, RadioButton = 2, CheckBox = 3 };
 enum ControlState : int { ControlNormal = 1, ControlSelected = 2 };
 
-// Letter for each PC keyboard scan code from 16 to 50; 0 where the key has no letter.
-inline constexpr std::array<std::uint8_t, 35> AltLetterTable = {
-    'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', 0,   0,   0,   0,   'A', 'S', 'D', 'F',
-    'G', 'H', 'J', 'K', 'L', 0,   0,   0,   0,   0,   'Z', 'X', 'C', 'V', 'B', 'N', 'M'};
-
 // The one saved screen area of whichever window is open.
 struct BackgroundBuffer {
     ImageBuffer image;

@@ -7,6 +7,8 @@
 #include <map>
 #include <sstream>
 
+#include "platform/keys.h"
+
 namespace korvane::platform {
 
 namespace {
@@ -21,31 +23,22 @@ constexpr int kIdlePollsAtEnd = 200;
 constexpr int kMousePollsToSettle = 20;
 constexpr int kMousePollsHeld = 3;
 
-std::string scan_key(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
-
 const std::map<std::string, std::string>& named_keys() {
-    static const std::map<std::string, std::string> keys = [] {
+    using keys::extended;
+    static const std::map<std::string, std::string> named = [] {
         std::map<std::string, std::string> k{
-            {"enter", "\r"}, {"esc", "\x1b"}, {"backspace", "\b"}, {"tab", "\t"}, {"space", " "},
-            {"up", scan_key(72)}, {"down", scan_key(80)}, {"left", scan_key(75)},
-            {"right", scan_key(77)}, {"home", scan_key(71)}, {"end", scan_key(79)},
-            {"pgup", scan_key(73)}, {"pgdn", scan_key(81)}, {"ins", scan_key(82)},
-            {"del", scan_key(83)}, {"f11", scan_key(133)}, {"f12", scan_key(134)}};
-        for (int f = 1; f <= 10; ++f) k[std::string("f") + std::to_string(f)] = scan_key(58 + f);
+            {"enter", std::string(1, keys::kEnter)}, {"esc", std::string(1, keys::kEscape)},
+            {"backspace", std::string(1, keys::kBackspace)}, {"tab", std::string(1, keys::kTab)},
+            {"space", " "}, {"up", extended(keys::kUp)}, {"down", extended(keys::kDown)},
+            {"left", extended(keys::kLeft)}, {"right", extended(keys::kRight)},
+            {"home", extended(keys::kHome)}, {"end", extended(keys::kEnd)},
+            {"pgup", extended(keys::kPageUp)}, {"pgdn", extended(keys::kPageDown)},
+            {"ins", extended(keys::kInsert)}, {"del", extended(keys::kDelete)},
+            {"f11", extended(keys::kF11)}, {"f12", extended(keys::kF12)}};
+        for (int f = 1; f <= 10; ++f) k[std::string("f") + std::to_string(f)] = extended(keys::kF1 + f - 1);
         return k;
     }();
-    return keys;
-}
-
-int letter_scan_code(char letter) {
-    static constexpr std::string_view kRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-    static constexpr int kFirst[] = {16, 30, 44};
-    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-    for (int row = 0; row < 3; ++row) {
-        const auto at = kRows[row].find(upper);
-        if (at != std::string_view::npos) return kFirst[row] + static_cast<int>(at);
-    }
-    return 0;
+    return named;
 }
 
 std::string lower(std::string s) {
@@ -84,9 +77,9 @@ std::string script_key(const std::string& name) {
     }
     if (n.size() == 5 && n.rfind("alt+", 0) == 0) {
         const char ch = n[4];
-        if (ch >= '1' && ch <= '9') return scan_key(120 + (ch - '1'));
-        if (ch == '0') return scan_key(129);
-        if (const int scan = letter_scan_code(ch)) return scan_key(scan);
+        if (ch >= '1' && ch <= '9') return keys::extended(keys::kAlt1 + (ch - '1'));
+        if (ch == '0') return keys::extended(keys::kAlt0);
+        if (const int scan = keys::alt_letter(ch)) return keys::extended(scan);
     }
     if (n.size() == 6 && n.rfind("ctrl+", 0) == 0 && n[5] >= 'a' && n[5] <= 'z')
         return std::string(1, static_cast<char>(n[5] - 'a' + 1));
