@@ -121,8 +121,12 @@ Continuation play_loop() {
         if (!play_screen.board_drawn) draw_board();
         draw_pointer();
         PlayContinuation next = PlayContinuation::ResumeLoop;
-        const std::string key = poll_key();
-        if (!key.empty()) {
+        if (take_close_request()) {
+            // Closing the window is Exit: the save prompt, then the end.
+            erase_pointer();
+            mouse_hide();
+            next = dispatch_play_command(1, 14);
+        } else if (const std::string key = poll_key(); !key.empty()) {
             erase_pointer();
             next = key_steps(key);
         } else {

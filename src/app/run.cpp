@@ -41,9 +41,6 @@ void drive() {
             case Continuation::Shutdown:
                 shutdown();
             }
-        } catch (const WindowClosed&) {
-            // Closing the window ends the game the way "Exit" does on the screen in front.
-            next = Continuation::Shutdown;
         } catch (const ProgramEnded&) {
             throw;
         } catch (const platform::ScriptFinished&) {
@@ -65,11 +62,7 @@ int run_korvane(platform::Platform& platform, const RunOptions& options, std::os
         ~Detach() { machine = nullptr; }
     } detach;
     try {
-        try {
-            start_program();
-        } catch (const WindowClosed&) {
-            shutdown();
-        }
+        start_program();
         drive();
     } catch (const ProgramEnded&) {
         return 0;

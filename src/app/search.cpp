@@ -22,8 +22,9 @@ void search_solution() {
     options.from_head = from_head;
     options.diagonal_move = preferences.diagonal_move != 0;
     SearchHooks hooks;
-    // Only the left button alone stops the search; it is read once per move made.
-    hooks.stop_requested = [] { return mouse_state(0) == 1; };
+    // Only the left button alone stops the search; it is read once per move made. Closing the
+    // window stops it too, and the play loop then takes the close as its Exit.
+    hooks.stop_requested = [] { return mouse_state(0) == 1 || close_pending(); };
     hooks.progress = [](int x) { draw_line(519, 374, x, 386, 6, LineKind::FilledBox); };
 
     switch (search_solution_on_board(board, options, hooks)) {

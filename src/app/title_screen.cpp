@@ -81,6 +81,10 @@ void run_title_screen() {
     if (app.title_selection < 1 || app.title_selection > 20) app.title_selection = 1;
     draw_title_screen();
     for (;;) {
+        if (take_close_request()) {
+            app.title_choice = 5;  // Exit
+            break;
+        }
         std::string key = poll_key();
         show_pointer();
         alt_key_to_letter(key);

@@ -287,13 +287,14 @@ void present_screen() {
     machine->present({screen.pixels.data(), screen.palette.data(), screen.version});
 }
 
-void service_machine() {
-    if (!machine) return;
-    present_screen();
-    if (machine->close_requested()) {
-        machine->clear_close_request();
-        throw WindowClosed{};
-    }
+void service_machine() { present_screen(); }
+
+bool close_pending() { return machine && machine->close_requested(); }
+
+bool take_close_request() {
+    if (!close_pending()) return false;
+    machine->clear_close_request();
+    return true;
 }
 
 std::string poll_key() {

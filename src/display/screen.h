@@ -33,10 +33,6 @@ extern Screen& screen;  // a member of the game state (app/game_state.h)
 // The machine the screen is shown on and the keys come from; set by the program's driver.
 extern platform::Platform* machine;
 
-// Thrown by the polling services when the user closes the window; the driver ends the program
-// the way "Exit" does on the screen in front.
-struct WindowClosed {};
-
 // Integer division rounding towards minus infinity, as the pixel-to-cell and hit-band formulas
 // need for points above or left of their origin.
 constexpr int floor_div(int a, int b) {
@@ -102,7 +98,15 @@ float random_value();
 // Shows the current frame on the machine (when it has changed); the polling services do this
 // before every read.
 void present_screen();
-// present_screen, then throws WindowClosed when the user has asked to close the window.
+// What every reading of the keyboard and the mouse does first: present_screen.
 void service_machine();
+
+// Closing the window is the Exit of the screen in front. The request waits while a dialog, a
+// message, a menu or the help is up, and is taken only by the loops of the welcome, title, play
+// and editor screens when they come round again; a search stops for it as for a click.
+// close_pending: the window was closed and no loop has taken the request yet.
+bool close_pending();
+// Takes the request: true once for each time the window was closed.
+bool take_close_request();
 
 }  // namespace korvane

@@ -159,8 +159,12 @@ Continuation editor_loop() {
         if (!play_screen.board_drawn) draw_board();
         draw_pointer();
         EditorContinuation next = EditorContinuation::ResumeLoop;
-        const std::string key = poll_key();
-        if (!key.empty()) {
+        if (take_close_request()) {
+            // Closing the window is the editor's Exit: the save prompt, then the end.
+            erase_pointer();
+            mouse_hide();
+            next = dispatch_editor_command(1, 12);
+        } else if (const std::string key = poll_key(); !key.empty()) {
             erase_pointer();
             next = key_handling(key);
         } else if (!keyboard_pointer.keyboard_mode) {

@@ -275,8 +275,9 @@ public:
         const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                             std::chrono::duration<double>(seconds));
         pump();
-        // A window being closed ends the wait: the game is about to leave anyway.
-        while (!close_requested_) {
+        // A close of the window does not cut the wait short: the game takes it as the Exit of
+        // the screen in front once that screen's loop comes round, with its save prompt.
+        for (;;) {
             const auto left = end - Clock::now();
             if (left <= Clock::duration::zero()) break;
             const auto whole_ms = std::chrono::duration_cast<std::chrono::milliseconds>(left);
