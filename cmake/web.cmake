@@ -2,7 +2,7 @@
 # sources as the desktop program, the canvas back end instead of the window, and the page around
 # it. Everything the site needs ends up in ${CMAKE_BINARY_DIR}/site.
 if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-  # -O2 keeps the ASYNCIFY build small; -O3 gains nothing measurable for this game.
+  # -O2 for the game and for the ASYNCIFY pass at the link.
   set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 endif()
 
@@ -30,10 +30,39 @@ set_target_properties(korvane PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${KORVANE_SITE_DIR}
   LINK_DEPENDS "${KORVANE_WEB_DATA}")
 
-# The page itself.
-add_custom_command(OUTPUT ${KORVANE_SITE_DIR}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/src/platform/web/index.html
-          ${KORVANE_SITE_DIR}/index.html
-  DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/web/index.html)
-add_custom_target(korvane_site ALL DEPENDS ${KORVANE_SITE_DIR}/index.html)
+# The page around the program: the page, its manifest and icons, then the service worker
+# (written last, from the files' contents, so that every new build is a new version for it) and
+# the precompressed copies of the big files.
+set(KORVANE_WEB_PAGE_FILES
+  index.html
+  manifest.webmanifest)
+set(KORVANE_WEB_ICONS 32 192 512)
+set(site_outputs)
+foreach(file ${KORVANE_WEB_PAGE_FILES})
+  add_custom_command(OUTPUT ${KORVANE_SITE_DIR}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/src/platform/web/${file} ${KORVANE_SITE_DIR}/${file}
+    DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/web/${file})
+  list(APPEND site_outputs ${KORVANE_SITE_DIR}/${file})
+endforeach()
+foreach(size ${KORVANE_WEB_ICONS})
+  add_custom_command(OUTPUT ${KORVANE_SITE_DIR}/icons/korvane-${size}.png
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/icons/korvane-${size}.png
+            ${KORVANE_SITE_DIR}/icons/korvane-${size}.png
+    DEPENDS ${PROJECT_SOURCE_DIR}/data/icons/korvane-${size}.png)
+  list(APPEND site_outputs ${KORVANE_SITE_DIR}/icons/korvane-${size}.png)
+endforeach()
+set(KORVANE_SITE_FILES ./ ${KORVANE_WEB_PAGE_FILES} korvane.js korvane.wasm korvane.data)
+foreach(size ${KORVANE_WEB_ICONS})
+  list(APPEND KORVANE_SITE_FILES icons/korvane-${size}.png)
+endforeach()
+# A list cannot pass through a command line whole; the script splits it at the commas again.
+string(REPLACE ";" "," site_file_list "${KORVANE_SITE_FILES}")
+add_custom_command(OUTPUT ${KORVANE_SITE_DIR}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DSITE=${KORVANE_SITE_DIR} -DFILES=${site_file_list}
+          -DTEMPLATE=${PROJECT_SOURCE_DIR}/src/platform/web/sw.js.in
+          -P ${PROJECT_SOURCE_DIR}/cmake/web_site.cmake
+  DEPENDS ${site_outputs} korvane ${PROJECT_SOURCE_DIR}/src/platform/web/sw.js.in
+          ${PROJECT_SOURCE_DIR}/cmake/web_site.cmake
+  COMMENT "Writing the service worker and the .gz copies")
+add_custom_target(korvane_site ALL DEPENDS ${site_outputs} ${KORVANE_SITE_DIR}/sw.js)
 add_dependencies(korvane_site korvane)

@@ -1,6 +1,8 @@
 // Plays Korvane in headless Chromium: the welcome screen, a board started with a click, a move
 // with clicks and one with the keyboard pointer, a menu, then a game saved, the page reloaded
-// and the game opened again. Everything is checked on the canvas's own pixels.
+// and the game opened again. Then as a phone (390 x 844, touch): taps and long presses in the
+// editor, a name typed through the page's hidden text field, a reload while offline and a name
+// picked from the file list with a tap. Everything is checked on the game's own pixels.
 //
 //   node tests/web/browser_test.mjs [SITE_FOLDER]   (default: build-web/site)
 import { chromium } from 'playwright-core';
@@ -72,8 +74,7 @@ async function click(page, x, y, button = 'left') {
 // The canvas as it shows now: an array of 0xRRGGBB per pixel.
 async function screen(page) {
     const data = await page.evaluate(() => {
-        const canvas = document.getElementById('korvane');
-        const rgba = canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
+        const rgba = Module.korvane.source.getContext('2d').getImageData(0, 0, 640, 480).data;
         const out = new Array(640 * 480);
         for (let i = 0; i < out.length; i++) out[i] = (rgba[4 * i] << 16) | (rgba[4 * i + 1] << 8) | rgba[4 * i + 2];
         return out;
@@ -133,6 +134,139 @@ async function open_page(browser_context, url) {
     return page;
 }
 
+// A finger on the page (CSS pixels): down, held for `ms`, up.
+async function touch(page, x, y, ms) {
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+    if (ms) await page.waitForTimeout(ms);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await cdp.detach();
+}
+async function tap(page, x, y) {
+    const p = await page_point(page, x, y);
+    await touch(page, p.x, p.y, 40);
+    await settle(page, 250);
+}
+async function long_press(page, x, y) {
+    const p = await page_point(page, x, y);
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y }] });
+    await page.waitForTimeout(700);
+    const sign = await page.evaluate(() => {
+        const ring = document.getElementById('korvane-press');
+        return { lit: ring.className, shown: getComputedStyle(ring).display !== 'none' };
+    });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await cdp.detach();
+    await settle(page, 250);
+    return sign;
+}
+// The square lattice: the top-left of a cell's image.
+const square_cell = (row, column) => ({ x: 36 * column + 38, y: 35 * row + 49 });
+const focused = (page) => page.evaluate(() => document.activeElement && document.activeElement.id);
+
+async function phone(browser, url) {
+    const context = await browser.newContext({
+        viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+    });
+    let page = await open_page(context, url);
+
+    // Portrait: the full width, 4:3 (1168 x 876 device pixels), and nothing scrolls.
+    let box = await page.locator('#korvane').boundingBox();
+    check(Math.abs(box.width - 1168 / 3) < 0.01 && Math.abs(box.height - 292) < 0.01,
+          `phone portrait: the picture is 389x292 (${box.width.toFixed(2)}x${box.height.toFixed(2)})`);
+    const fits = () => page.evaluate(() => document.documentElement.scrollHeight <= window.innerHeight &&
+                                            document.documentElement.scrollWidth <= window.innerWidth);
+    check(await fits(), 'phone portrait: the page does not scroll');
+    await page.setViewportSize({ width: 844, height: 390 });
+    await settle(page, 200);
+    box = await page.locator('#korvane').boundingBox();
+    check(Math.abs(box.width - 520) < 0.01 && Math.abs(box.height - 390) < 0.01,
+          `phone landscape: the picture is 520x390 (${box.width}x${box.height})`);
+    check(await fits(), 'phone landscape: the page does not scroll');
+    await page.setViewportSize({ width: 390, height: 844 });
+    await settle(page, 200);
+
+    // Taps: past the welcome screen, then "Edit Game".
+    await tap(page, 320, 240);
+    await tap(page, 410, 440);
+    // In the editor a tap turns a position into a hole, a second into a peg.
+    const a = square_cell(5, 5), b = square_cell(5, 6), c = square_cell(5, 7);
+    const blank = block(await screen(page), a.x + 2, a.y + 2, 12, 12);
+    for (const p of [a, a, b, c]) await tap(page, p.x + 16, p.y + 16);
+    let shot = await screen(page);
+    const peg = block(shot, a.x + 2, a.y + 2, 12, 12);
+    const hole = block(shot, b.x + 2, b.y + 2, 12, 12);
+    require_(peg !== hole && hole !== blank && block(shot, c.x + 2, c.y + 2, 12, 12) === hole,
+             'editor: taps make a peg and two holes');
+    // A long press is the right button: on the peg, then on the hole two steps away, it makes
+    // a reverse jump (the peg becomes two pegs beyond a hole).
+    const first = await long_press(page, a.x + 16, a.y + 16);
+    check(first.shown && first.lit === 'counted', `a long press shows that it counts (${first.lit})`);
+    await long_press(page, c.x + 16, c.y + 16);
+    shot = await screen(page);
+    const after = [a, b, c].map((p) => block(shot, p.x + 2, p.y + 2, 12, 12));
+    check(after[0] === hole && after[1] === peg && after[2] === peg, 'two long presses make a reverse jump');
+    const ring_after = await page.evaluate(() => getComputedStyle(document.getElementById('korvane-press')).display);
+    check(ring_after === 'none', 'the sign goes when the finger lifts');
+
+    // A new page for a game: the triangle, one move by taps, saved under a name typed through
+    // the hidden field (Backspace included).
+    await page.close();
+    page = await open_page(context, url);
+    await tap(page, 320, 240);
+    await tap(page, 110, 165);
+    for (const [r, cc] of [[7, 9], [5, 9]]) {
+        const p = hex_cell(r, cc);
+        await tap(page, p.x + 16, p.y + 16);
+    }
+    shot = await screen(page);
+    const reference = {
+        hole: block(shot, hex_cell(7, 9).x + 2, hex_cell(7, 9).y + 2, 12, 12),
+        peg: block(shot, hex_cell(3, 8).x + 2, hex_cell(3, 8).y + 2, 12, 12),
+    };
+    check(position(shot, reference) === expected([[7, 9], [6, 9]]), 'phone: a move with taps');
+    check(await focused(page) !== 'korvane-text', 'the text field has no focus outside the dialog');
+    await keys(page, 'Alt+k', 'a');
+    check(await focused(page) === 'korvane-text', 'Save As: the hidden text field has the focus');
+    // What a phone's keyboard sends: text without key presses, and a Backspace.
+    await page.keyboard.insertText('PHONX');
+    await settle(page, 150);
+    await page.keyboard.press('Backspace');
+    await settle(page, 150);
+    await page.keyboard.insertText('E');
+    await settle(page, 150);
+    await keys(page, 'Enter');
+    check(await focused(page) !== 'korvane-text', 'the text field lets go of the focus when the dialog closes');
+    await page.waitForFunction(() => Module.korvane.files_kept() && Module.korvane.syncs_done > 0, null,
+                               { timeout: 10000 });
+    const saved = await page.evaluate(() => FS.readdir('/korvane/halverne/korvane'));
+    check(saved.includes('PHONE.KVB'), `the typed name was saved (${saved.filter((n) => n.endsWith('.KVB'))})`);
+
+    // Offline, a reload still plays: the service worker kept the site.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => !!navigator.serviceWorker.controller, null, { timeout: 10000 });
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForFunction(() => window.Module && Module.korvane && Module.korvane.frames > 0, null,
+                               { timeout: 15000 });
+    await settle(page);
+    const lit = (await screen(page)).data.filter((v) => v !== 0).length;
+    check(lit > 10000, `offline reload: the welcome screen is shown (${lit} pixels lit)`);
+
+    // Open Game, a tap on the listed name, OK: the saved game is back.
+    await tap(page, 320, 240);
+    await tap(page, 510, 440);
+    check(await focused(page) === 'korvane-text', 'Open game: the hidden text field has the focus');
+    await tap(page, 30, 199);   // the first name of the list, row 13
+    await tap(page, 415, 102);  // OK, over the list
+    shot = await screen(page);
+    const opened = position(shot, reference);
+    check(opened === expected([[7, 9], [6, 9]]), `offline: the game picked from the list opens (${opened})`);
+    await context.setOffline(false);
+    await context.close();
+}
+
 async function main() {
     const chromium_path = execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'])
         .toString().trim();
@@ -142,11 +276,41 @@ async function main() {
         const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
         let page = await open_page(context, url);
 
-        // The canvas is scaled by a whole number and drawn without smoothing.
+        // The picture fills the largest 4:3 rectangle (1332 x 999 of 1400 x 1000): drawn 3x
+        // (the next whole scale above 2.08) with nearest-neighbour on the canvas, which the
+        // browser brings down smoothly.
         const box = await page.locator('#korvane').boundingBox();
-        check(box.width === 1280 && box.height === 960, `canvas scaled 2x to fit 1400x1000 (${box.width}x${box.height})`);
-        check(await page.evaluate(() => getComputedStyle(document.getElementById('korvane')).imageRendering) === 'pixelated',
-              'canvas pixels are not smoothed');
+        check(box.width === 1332 && box.height === 999, `picture fills 1332x999 of 1400x1000 (${box.width}x${box.height})`);
+        const drawn = await page.evaluate(() => {
+            const canvas = document.getElementById('korvane');
+            const big = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+            const small = Module.korvane.source.getContext('2d').getImageData(0, 0, 640, 480).data;
+            const n = canvas.width / 640;
+            let same = true;
+            for (let y = 0; y < 480; y += 7) {
+                for (let x = 0; x < 640; x += 5) {
+                    for (let k = 0; k < 3; k++) {
+                        const s = small[4 * (640 * y + x) + k];
+                        for (const [i, j] of [[0, 0], [n - 1, n - 1], [n - 1, 0]]) {
+                            if (big[4 * (canvas.width * (n * y + j) + n * x + i) + k] !== s) same = false;
+                        }
+                    }
+                }
+            }
+            return { width: canvas.width, same, rendering: getComputedStyle(canvas).imageRendering };
+        });
+        check(drawn.width === 1920 && drawn.same, `canvas holds the picture at 3x, pixel for pixel (${drawn.width})`);
+        check(drawn.rendering === 'auto', `the browser scales it down smoothly (${drawn.rendering})`);
+
+        // With whole scales only, the largest whole multiple, shown pixel for pixel.
+        {
+            const whole = await open_page(context, url + '?integer-scale=1');
+            const b = await whole.locator('#korvane').boundingBox();
+            const rendering = await whole.evaluate(() => getComputedStyle(document.getElementById('korvane')).imageRendering);
+            check(b.width === 1280 && b.height === 960 && rendering === 'pixelated',
+                  `whole scales only: 2x, not smoothed (${b.width}x${b.height}, ${rendering})`);
+            await whole.close();
+        }
 
         const welcome = await screen(page);
         check(welcome.at(0, 0) === 0 && welcome.at(639, 479) === 0, 'welcome screen: black corners');
@@ -263,6 +427,9 @@ async function main() {
         const reopened = position(shot, reference);
         check(reopened === after_two, `the saved game opens after a reload (${reopened})`);
         check(same_region(saved_screen, shot, 40, 100, 520, 400), 'the reopened board looks as it did when saved');
+        await context.close();
+
+        await phone(browser, url);
     } finally {
         await browser.close();
         server.kill();

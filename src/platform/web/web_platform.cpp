@@ -20,6 +20,13 @@ EM_JS(void, korvane_js_attach, (), {
     const canvas = document.getElementById('korvane');
     K.canvas = canvas;
     K.context = canvas.getContext('2d', {alpha: false});
+    // The game's own 640 x 480 picture; the canvas on the page shows it scaled.
+    K.source = document.createElement('canvas');
+    K.source.width = 640;
+    K.source.height = 480;
+    K.source_context = K.source.getContext('2d', {alpha: false});
+    K.field = document.getElementById('korvane-text');
+    K.text_active = false;
     K.keys = [];
     K.x = 320;
     K.y = 240;
@@ -30,19 +37,64 @@ EM_JS(void, korvane_js_attach, (), {
     K.audio = null;
     K.nextToneAt = 0;
 
-    // The largest whole multiple of 640 x 480 device pixels that fits the window, so that
-    // every VGA pixel is the same square of screen pixels.
-    const fit = () => {
-        const ratio = window.devicePixelRatio || 1;
-        const room_w = window.innerWidth * ratio;
-        const room_h = window.innerHeight * ratio;
-        let scale = Math.floor(Math.min(room_w / 640, room_h / 480));
-        if (scale < 1) scale = Math.min(room_w / 640, room_h / 480);
-        canvas.style.width = (640 * scale / ratio) + 'px';
-        canvas.style.height = (480 * scale / ratio) + 'px';
+    // The picture fills the largest 4:3 rectangle of device pixels that fits the page, the
+    // way the desktop window does it: drawn at the next whole scale with nearest-neighbour on
+    // the canvas, which the browser then brings down to the rectangle with smooth scaling.
+    // At a whole scale that is pixel for pixel. With whole scales only (the page's setting,
+    // or ?integer-scale=1), the largest whole multiple that fits.
+    const toggle = document.getElementById('korvane-integer');
+    let stored = null;
+    try { stored = window.localStorage.getItem('korvane-integer-scale'); } catch (e) {}
+    K.integer_scale = /[?&]integer-scale=1/.test(window.location.search) || stored === '1';
+    K.paint = () => {
+        K.context.imageSmoothingEnabled = false;
+        K.context.drawImage(K.source, 0, 0, canvas.width, canvas.height);
     };
-    window.addEventListener('resize', fit);
-    fit();
+    K.fit = () => {
+        const ratio = window.devicePixelRatio || 1;
+        const view = window.visualViewport;
+        const room_w = Math.floor((view ? view.width : window.innerWidth) * ratio);
+        const room_h = Math.floor((view ? view.height : window.innerHeight) * ratio);
+        let width = 0;
+        let height = 0;
+        if (K.integer_scale && room_w >= 640 && room_h >= 480) {
+            const whole = Math.floor(Math.min(room_w / 640, room_h / 480));
+            width = 640 * whole;
+            height = 480 * whole;
+        } else {
+            const unit = Math.max(1, Math.floor(Math.min(room_w / 4, room_h / 3)));
+            width = 4 * unit;
+            height = 3 * unit;
+        }
+        const scale = Math.max(1, Math.ceil(width / 640));
+        K.scale = scale;
+        K.whole = width === 640 * scale;
+        if (canvas.width !== 640 * scale) {
+            canvas.width = 640 * scale;
+            canvas.height = 480 * scale;
+            K.paint();
+        }
+        canvas.style.width = (width / ratio) + 'px';
+        canvas.style.height = (height / ratio) + 'px';
+        canvas.style.imageRendering = K.whole ? 'pixelated' : 'auto';
+        // The setting shows where the picture leaves room for it.
+        if (toggle) {
+            toggle.checked = K.integer_scale;
+            const spare = Math.max(room_w - width, room_h - height) / ratio;
+            toggle.parentNode.style.display = spare >= 48 ? 'block' : 'none';
+        }
+    };
+    if (toggle) {
+        toggle.addEventListener('change', () => {
+            K.integer_scale = toggle.checked;
+            try { window.localStorage.setItem('korvane-integer-scale', K.integer_scale ? '1' : '0'); } catch (e) {}
+            K.fit();
+            canvas.focus();
+        });
+    }
+    window.addEventListener('resize', K.fit);
+    if (window.visualViewport) window.visualViewport.addEventListener('resize', K.fit);
+    K.fit();
 
     const wake = () => { if (K.wake) K.wake(); };
 
@@ -146,6 +198,12 @@ EM_JS(void, korvane_js_attach, (), {
     document.addEventListener('keydown', (e) => {
         unlock_audio();
         if (e.metaKey) return;
+        // In the hidden text field, characters arrive as text (below); a phone's keyboard sends
+        // no usable key for them.
+        if (e.target === K.field && !e.altKey && !e.ctrlKey &&
+            (e.key.length === 1 || e.key === 'Unidentified' || e.keyCode === 229)) {
+            return;
+        }
         if (e.key === 'Enter' && e.altKey) {
             e.preventDefault();
             if (document.fullscreenElement) document.exitFullscreen();
@@ -172,23 +230,153 @@ EM_JS(void, korvane_js_attach, (), {
         K.y = Math.min(479, Math.max(0, y));
     };
     const bit = (button) => button === 0 ? 1 : button === 2 ? 2 : button === 1 ? 4 : 0;
+    // A press is kept until the game has read it, so a click shorter than its polling counts.
+    K.press = (bits) => { K.held |= bits; K.latched |= bits; wake(); };
+    K.release = (bits) => { K.held &= ~bits; wake(); };
+    // While the file-name dialog is open the keys go to the hidden field (a phone shows its
+    // keyboard for it); otherwise to the canvas.
+    const take_focus = () => {
+        if (K.text_active && K.field) K.field.focus({preventScroll: true});
+        else canvas.focus({preventScroll: true});
+    };
+
+    // Fingers: a tap is a left click, a press held still for half a second a right click (a
+    // ring round the finger fills while it counts and stays lit once it has), and a finger
+    // that moves first drags with the left button down. One finger at a time.
+    const ring = document.getElementById('korvane-press');
+    const kLongPressMs = 500;
+    const kDragDistance = 10;
+    const touch = {id: null, timer: null, mode: "", x: 0, y: 0};
+    const ring_at = (e, state) => {
+        if (!ring) return;
+        ring.className = state;
+        if (state) {
+            ring.style.left = e.clientX + 'px';
+            ring.style.top = e.clientY + 'px';
+        }
+    };
+    const end_touch = () => {
+        if (touch.timer !== null) clearTimeout(touch.timer);
+        touch.id = null;
+        touch.timer = null;
+        touch.mode = "";
+        if (ring) ring.className = "";
+    };
+    const touch_down = (e) => {
+        if (touch.id !== null) return;
+        touch.id = e.pointerId;
+        touch.mode = 'waiting';
+        touch.x = e.clientX;
+        touch.y = e.clientY;
+        ring_at(e, 'filling');
+        touch.timer = setTimeout(() => {
+            touch.timer = null;
+            if (touch.mode !== 'waiting') return;
+            touch.mode = 'right';
+            if (ring) ring.className = 'counted';
+            K.press(2);
+        }, kLongPressMs);
+        wake();
+    };
+    const touch_move = (e) => {
+        if (touch.mode === 'waiting' &&
+            Math.hypot(e.clientX - touch.x, e.clientY - touch.y) > kDragDistance) {
+            clearTimeout(touch.timer);
+            touch.timer = null;
+            touch.mode = 'drag';
+            if (ring) ring.className = "";
+            K.press(1);
+        }
+    };
+    const touch_up = (e, cancelled) => {
+        if (touch.mode === 'waiting' && !cancelled) {
+            K.press(1);
+            K.release(1);
+        } else if (touch.mode === 'drag') {
+            K.release(1);
+        } else if (touch.mode === 'right') {
+            K.release(2);
+        }
+        end_touch();
+        take_focus();
+    };
+    const is_touch = (e) => e.pointerType === 'touch' || e.pointerType === 'pen';
+
     canvas.addEventListener('pointerdown', (e) => {
         unlock_audio();
         e.preventDefault();
-        canvas.focus();
+        take_focus();
         place(e);
-        K.held |= bit(e.button);
-        K.latched |= bit(e.button);
+        if (is_touch(e)) {
+            if (canvas.setPointerCapture) canvas.setPointerCapture(e.pointerId);
+            touch_down(e);
+            return;
+        }
+        K.press(bit(e.button));
+    });
+    window.addEventListener('pointermove', (e) => {
+        if (is_touch(e)) {
+            if (e.pointerId !== touch.id) return;
+            touch_move(e);
+        }
+        place(e);
         wake();
     });
-    window.addEventListener('pointermove', (e) => { place(e); wake(); });
     window.addEventListener('pointerup', (e) => {
+        if (is_touch(e)) {
+            if (e.pointerId !== touch.id) return;
+            place(e);
+            touch_up(e, false);
+            return;
+        }
         place(e);
-        K.held &= ~bit(e.button);
-        wake();
+        K.release(bit(e.button));
     });
-    window.addEventListener('blur', () => { K.held = 0; });
+    window.addEventListener('pointercancel', (e) => {
+        if (is_touch(e) && e.pointerId === touch.id) touch_up(e, true);
+    });
+    window.addEventListener('blur', () => { K.held = 0; end_touch(); });
     canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+
+    // The hidden text field: what a phone's keyboard types there reaches the game as keys. The
+    // field always holds one space, so that a Backspace on an empty name still deletes
+    // something and is seen; after each change it holds that space again.
+    if (K.field) {
+        const kKeep = ' ';
+        K.field.value = kKeep;
+        const take_text = () => {
+            const text = K.field.value;
+            if (text.length < kKeep.length) {
+                K.keys.push(8);
+            } else {
+                for (const ch of text.slice(kKeep.length)) {
+                    const code = ch.charCodeAt(0);
+                    if (code >= 32 && code <= 126 && K.keys.length < 64) K.keys.push(code);
+                }
+            }
+            K.field.value = kKeep;
+            K.field.setSelectionRange(kKeep.length, kKeep.length);
+            wake();
+        };
+        K.field.addEventListener('input', (e) => { if (!e.isComposing) take_text(); });
+        K.field.addEventListener('compositionend', take_text);
+    }
+});
+
+// The file-name dialog opens or closes: the hidden text field takes the focus (and a phone's
+// keyboard comes up), or gives it back to the canvas.
+EM_JS(void, korvane_js_text_entry, (int active), {
+    const K = Module.korvane;
+    K.text_active = !!active;
+    if (!K.field) return;
+    if (active) {
+        K.field.value = ' ';
+        K.field.focus({preventScroll: true});
+        K.field.setSelectionRange(1, 1);
+    } else {
+        K.field.blur();
+        K.canvas.focus({preventScroll: true});
+    }
 });
 
 // Gives the browser its turn: for `milliseconds`, or until the next input event when that comes
@@ -245,7 +433,8 @@ EM_JS(void, korvane_js_pointer, (int visible), {
 EM_JS(void, korvane_js_draw, (const void* rgba), {
     const K = Module.korvane;
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4);
-    K.context.putImageData(new ImageData(pixels, 640, 480), 0, 0);
+    K.source_context.putImageData(new ImageData(pixels, 640, 480), 0, 0);
+    K.paint();
     K.frames++;
     if (K.frames === 1) K.first_frame_at = performance.now();
 });
@@ -408,6 +597,8 @@ public:
     }
 
     void tone(double frequency, double seconds) override { korvane_js_tone(frequency, seconds); }
+
+    void set_text_entry_active(bool active) override { korvane_js_text_entry(active); }
 
     bool close_requested() override { return false; }
     void clear_close_request() override {}

@@ -1,0 +1,18 @@
+# The committed icons must be what make_icons draws from the peg picture.
+file(REMOVE_RECURSE ${OUT})
+execute_process(COMMAND ${MAKE_ICONS} ${PICTURES} ${OUT} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "make_icons failed")
+endif()
+file(GLOB made RELATIVE ${OUT} ${OUT}/*.png)
+file(GLOB committed RELATIVE ${COMMITTED} ${COMMITTED}/*.png)
+if(NOT made STREQUAL committed)
+  message(FATAL_ERROR "data/icons holds ${committed}, make_icons draws ${made}")
+endif()
+foreach(icon ${made})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/${icon} ${COMMITTED}/${icon}
+                  RESULT_VARIABLE differ)
+  if(NOT differ EQUAL 0)
+    message(FATAL_ERROR "data/icons/${icon} is out of date: redraw with make_icons data/pictures data/icons")
+  endif()
+endforeach()
