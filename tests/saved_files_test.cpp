@@ -1099,9 +1099,9 @@ TEST(GameFolder, ComesFromTheEnvironmentOrThePasswordDatabaseNeverATemporaryFold
 TEST(GameFolder, IsCreatedForThePlayerAloneWithItsParents) {
     TempFolder root;
     GameFolderAt games(root.path() / "share" / "halverne" / "korvane");
-    ::umask(0);  // a careless umask must not open the folder to others
+    const mode_t mask = ::umask(0);  // a careless umask must not open the folder to others
     create_game_folder();
-    ::umask(022);
+    ::umask(mask);
     for (const fs::path& folder : {root.path() / "share", root.path() / "share" / "halverne", game_paths.game_folder}) {
         struct stat st {};
         ASSERT_EQ(::stat(folder.c_str(), &st), 0) << folder;
