@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/run.h"
+#include "app/solve_command.h"
 #include "files/paths.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/sdl_platform.h"
@@ -21,6 +22,12 @@ constexpr const char* kUsage =
     "  --no-mouse           play with the keyboard pointer only\n"
     "  --script FILE        run without a window, taking the input from FILE\n"
     "  --screenshot OUT     with --script: write the last screen to OUT (PNG)\n"
+    "  --solve FILE         search a solution for the saved game FILE without a window and\n"
+    "                       print its jumps, one a line (row,column>row,column); exit status\n"
+    "                       0 found, 1 none, 2 unreadable file, 3 more than 30 pegs\n"
+    "    --diagonal         with --solve: diagonal moves on square boards\n"
+    "    --from-head        with --solve: try the pegs from the head of the list (right button)\n"
+    "    --any-size         with --solve: search positions of more than 30 pegs too\n"
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
     "\n"
@@ -33,6 +40,8 @@ int main(int argc, char** argv) {
     std::string script_path;
     std::string screenshot_path;
     korvane::platform::SdlOptions sdl_options;
+    bool solve = false;
+    korvane::SolveRequest solve_request;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](const char* option) -> std::string {
@@ -58,10 +67,24 @@ int main(int argc, char** argv) {
             script_path = value("--script");
         } else if (arg == "--screenshot") {
             screenshot_path = value("--screenshot");
+        } else if (arg == "--solve") {
+            solve = true;
+            solve_request.file = value("--solve");
+        } else if (arg == "--diagonal") {
+            solve_request.diagonal_move = true;
+        } else if (arg == "--from-head") {
+            solve_request.from_head = true;
+        } else if (arg == "--any-size") {
+            solve_request.any_size = true;
         } else {
             std::cerr << "korvane: unknown option " << arg << "\n" << kUsage;
             return 2;
         }
+    }
+
+    if (solve) {
+        korvane::game_paths.game_folder = korvane::default_game_folder();
+        return korvane::solve_command(solve_request, std::cout, std::cerr);
     }
 
     korvane::RunOptions options;

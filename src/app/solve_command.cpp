@@ -1,0 +1,68 @@
+#include "app/solve_command.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+
+#include "board/board_state.h"
+#include "board/solver.h"
+#include "files/saved_files.h"
+
+namespace korvane {
+
+namespace {
+
+// The game's own limit and message (the search command shows it in its message box).
+constexpr int kMostPegs = 30;
+constexpr const char* kTooManyPegs = "  Solution can't be found infeasible time.";
+
+std::string summary(const char* outcome, std::uint64_t moves, double seconds) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%s %llu moves tried in %.3f s.", outcome, static_cast<unsigned long long>(moves), seconds);
+    return line;
+}
+
+}  // namespace
+
+int solve_command(const SolveRequest& request, std::ostream& out, std::ostream& err) {
+    // A name that is there as it stands is a path; anything else is a name Open would look up.
+    std::error_code ec;
+    const bool is_path = request.file.find('/') != std::string::npos || std::filesystem::exists(request.file, ec);
+    const KvbRead read = is_path ? read_game_at(request.file) : read_game_named(request.file);
+    if (!read.contents) {
+        err << "korvane: " << request.file << ": " << (read.problem.empty() ? "cannot be read" : read.problem) << '\n';
+        return kSolveUnreadable;
+    }
+    BoardState state;
+    apply_loaded_game(state, *read.contents);
+    if (state.peg_count > kMostPegs && !request.any_size) {
+        err << kTooManyPegs << '\n';
+        return kSolveTooManyPegs;
+    }
+    if (state.peg_count == 1) {
+        out << summary("A solution was found.", 0, 0.0) << '\n';
+        return kSolveFound;
+    }
+
+    SearchOptions options;
+    options.diagonal_move = request.diagonal_move;
+    options.from_head = request.from_head;
+    SearchStats stats;
+    const auto t0 = std::chrono::steady_clock::now();
+    const SearchOutcome outcome = search_solution_on_board(state, options, {}, &stats);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (outcome != SearchOutcome::Found) {
+        out << summary("No solution found.", stats.moves_made, seconds) << '\n';
+        return kSolveNone;
+    }
+    // The first jump is on top of the redo stack.
+    for (int k = state.redo_count; k >= 1; --k) {
+        const RedoRecord& m = state.redo_stack[static_cast<std::size_t>(k)];
+        out << m.from_row << ',' << m.from_column << '>' << m.to_row << ',' << m.to_column << '\n';
+    }
+    out << summary("A solution was found.", stats.moves_made, seconds) << '\n';
+    return kSolveFound;
+}
+
+}  // namespace korvane
