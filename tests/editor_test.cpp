@@ -160,6 +160,19 @@ TEST_F(EditorTest, TheGateAsksOnlyWithPegsAndChangesAndFillClearsTheChange) {
     EXPECT_TRUE(screen_has_prompt(run));
 }
 
+TEST_F(EditorTest, AClickOnABoardMenuSeparatorMarksTheBoardChanged) {
+    // Fill leaves the board unchanged in the game's eyes; a separator of the same menu does not.
+    const std::string filled = kEditor + square(5, 5) + square(5, 5) + "key Alt+B f\n";
+    run_game(filled);
+    ASSERT_FALSE(play.game_dirty);
+    for (const int y : {134, 182}) {  // the separators after Invert and after Flip Vertical
+        run_game(filled + "click 190 70\nclick 200 " + std::to_string(y) + "\n");
+        EXPECT_TRUE(play.game_dirty) << y;
+    }
+    run_game(filled + "click 90 70\nclick 100 118\n");  // a separator of the Edit menu: nothing
+    EXPECT_FALSE(play.game_dirty);
+}
+
 TEST_F(EditorTest, GridMenuSwitchesToAnEmptyBoardOfTheOtherKind) {
     run_game(kEditor + "key Alt+G h\n");
     EXPECT_EQ(board.grid_kind, GridKind::Hex);

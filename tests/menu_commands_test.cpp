@@ -5,12 +5,14 @@
 
 #include "app/app_state.h"
 #include "app/play.h"
+#include "app/run.h"
 #include "board/board_state.h"
 #include "board/preferences.h"
 #include "display/board_renderer.h"
 #include "files/preferences_file.h"
 #include "game_harness.h"
 #include "input/keyboard_pointer.h"
+#include "ui/menu_bar.h"
 
 namespace korvane {
 namespace {
@@ -23,6 +25,12 @@ using testing::start_board;
 const std::string kTriangle = start_board(2);
 
 std::string moves(std::size_t n) { return play_moves(kTriangleSolution, n); }
+
+// Fills the menu table without running the game.
+void load_menus_for_test(void (*load)()) {
+    reset_game_state();
+    load();
+}
 
 bool title_screen_shown(const testing::GameRun& run) {
     return run.pixel(68, 424) == 15 && run.pixel(158, 454) == 8 && run.pixel(45, 65) == 0;
@@ -86,6 +94,45 @@ TEST(Menus, MouseChoosesByThePressAndOpensOtherTitles) {
     }
     const auto run = run_game(kTriangle + "click 50 70\n");
     EXPECT_EQ(run.text(11, 33, 18), "Korvane DOS v1.082");
+}
+
+TEST(Menus, EveryCommandStandsOnceInTheTablesTheMenusAreDrawnFrom) {
+    struct Mode { const char* name; void (*load)(); int commands; };
+    const Mode modes[] = {
+        {"play", load_play_menus, static_cast<int>(PlayCommand::Help)},
+        {"editor", load_editor_menus, static_cast<int>(EditorCommand::Help)},
+    };
+    for (const Mode& mode : modes) {
+        load_menus_for_test(mode.load);
+        std::vector<int> seen(static_cast<std::size_t>(mode.commands + 1), 0);
+        for (int m = 1; m <= kMenuCount; ++m)
+            for (int i = 1; i <= menu_table.item_count[m]; ++i) {
+                const int command = menu_table.command[m][i];
+                ASSERT_GE(command, 0);
+                ASSERT_LE(command, mode.commands);
+                if (menu_table.item_text[m][i] != "-") ++seen[static_cast<std::size_t>(command)];
+                else EXPECT_EQ(menu_table.hot_key_pos[m][i], 0);
+            }
+        EXPECT_EQ(seen[0], 0) << mode.name << ": an item without a command";
+        for (int c = 1; c <= mode.commands; ++c) {
+            const bool separator_command = (mode.load == load_play_menus && c == static_cast<int>(PlayCommand::MoveSeparator)) ||
+                                           (mode.load == load_editor_menus && c == static_cast<int>(EditorCommand::BoardSeparator));
+            EXPECT_EQ(seen[static_cast<std::size_t>(c)], separator_command ? 0 : 1) << mode.name << " command " << c;
+        }
+    }
+    reset_game_state();
+}
+
+TEST(Menus, AClickOnTheMoveMenusSeparatorDropsTheMarks) {
+    // A peg selected, its landing cells marked; the Move menu's separator clears them as Undo would.
+    const std::string selected = kTriangle + testing::click_cell(7, 9, true);
+    run_game(selected);
+    ASSERT_EQ(board.selection_state, SelectionState::PegSelected);
+    run_game(selected + "click 190 70\nclick 200 134\n");
+    EXPECT_EQ(board.selection_state, SelectionState::NoSelection);
+    // Any other separator does nothing.
+    run_game(selected + "click 90 70\nclick 100 134\n");
+    EXPECT_EQ(board.selection_state, SelectionState::PegSelected);
 }
 
 TEST(Menus, GreyItemsAndCheckMarks) {

@@ -110,17 +110,18 @@ TEST(TitleScreen, MovementKeysStayInsideTheFiveColumnsOfFour) {
 TEST(TitleScreen, EnterStartsTheSelectedBoard) {
     for (auto [keys, index] : {std::pair{"Enter", 1}, {"Right Down Enter", 6}}) {
         run_game(std::string(kPastWelcome) + "key " + keys + "\n");
-        EXPECT_EQ(app.title_choice, index + 5) << keys;
+        EXPECT_EQ(app.title_choice, TitleChoice::Board) << keys;
         EXPECT_EQ(app.board_index, index) << keys;
         EXPECT_TRUE(play_screen.screen_drawn) << keys;
     }
 }
 
 TEST(TitleScreen, LetterKeysChooseTheirScreens) {
-    struct Case { const char* keys; int choice; const char* shown; };
+    struct Case { const char* keys; TitleChoice choice; const char* shown; };
     const Case cases[] = {
-        {"o", 1, "Open game:"}, {"Alt+O", 1, "Open game:"}, {"E", 2, "dit"},
-        {"p", 3, "iece Color"}, {"H", 4, "Introduction"}, {"/", 4, "Introduction"},
+        {"o", TitleChoice::OpenGame, "Open game:"}, {"Alt+O", TitleChoice::OpenGame, "Open game:"},
+        {"E", TitleChoice::EditGame, "dit"},        {"p", TitleChoice::Preference, "iece Color"},
+        {"H", TitleChoice::Help, "Introduction"},   {"/", TitleChoice::Help, "Introduction"},
     };
     for (const Case& c : cases) {
         const auto run = run_game(std::string(kPastWelcome) + "key " + c.keys + "\n");
@@ -142,7 +143,7 @@ TEST(TitleScreen, ExitKeysEndTheProgramAndRestoreThePalette) {
     for (const char* keys : {"Esc", "x", "X", "Alt+X"}) {
         const auto run = run_game(std::string(kPastWelcome) + "key " + keys + "\nkey Enter\n");
         EXPECT_EQ(run.exit_status, 0);
-        EXPECT_EQ(app.title_choice, 5) << keys;
+        EXPECT_EQ(app.title_choice, TitleChoice::Exit) << keys;
         EXPECT_FALSE(run.machine->script_finished()) << keys << ": the program went on after Exit";
         EXPECT_EQ(screen.palette[15], standard_palette_entry(15));
         EXPECT_EQ(pixel_at(74, 57), 0);
@@ -150,38 +151,38 @@ TEST(TitleScreen, ExitKeysEndTheProgramAndRestoreThePalette) {
 }
 
 TEST(TitleScreen, ClicksOnThumbnailsStartThemAndClicksOutsideDoNothing) {
-    struct Case { const char* click; int choice; int selection; };
+    struct Case { const char* click; int selection; };
     const Case cases[] = {
-        {"click 180 100", 10, 5},        {"click 180 100 right", 10, 5},
-        {"click 520 360", 25, 20},       {"click 66 51", 6, 1},
-        {"click 100 300", 9, 4},
+        {"click 180 100", 5}, {"click 180 100 right", 5}, {"click 520 360", 20}, {"click 66 51", 1},
+        {"click 100 300", 4},
     };
     for (const Case& c : cases) {
         const auto run = run_game(std::string(kPastWelcome) + c.click + "\n");
-        EXPECT_EQ(app.title_choice, c.choice) << c.click;
+        EXPECT_EQ(app.title_choice, TitleChoice::Board) << c.click;
         EXPECT_EQ(app.title_selection, c.selection) << c.click;
-        EXPECT_EQ(app.board_index, c.choice - 5) << c.click;
+        EXPECT_EQ(app.board_index, c.selection) << c.click;
     }
     for (const char* outside : {"click 570 100", "click 100 40", "click 60 100", "click 639 479"}) {
         const auto run = run_game(std::string(kPastWelcome) + outside + "\n");
-        EXPECT_EQ(app.title_choice, 0) << outside;
+        EXPECT_EQ(app.title_choice, TitleChoice::None) << outside;
         EXPECT_EQ(app.title_selection, 1) << outside;
     }
 }
 
 TEST(TitleScreen, ButtonRowChoosesByColumn) {
-    struct Case { int x; int choice; };
-    for (const Case& c : {Case{110, 5}, Case{210, 4}, Case{310, 3}, Case{410, 2}, Case{510, 1}}) {
+    struct Case { int x; TitleChoice choice; };
+    for (const Case& c : {Case{110, TitleChoice::Exit}, Case{210, TitleChoice::Help}, Case{310, TitleChoice::Preference},
+                          Case{410, TitleChoice::EditGame}, Case{510, TitleChoice::OpenGame}}) {
         run_game(std::string(kPastWelcome) + "click " + std::to_string(c.x) + " 440\n");
         EXPECT_EQ(app.title_choice, c.choice) << c.x;
         // Exit ran the shutdown, which puts the standard palette back.
-        EXPECT_EQ(screen.palette[15] == standard_palette_entry(15), c.choice == 5) << c.x;
+        EXPECT_EQ(screen.palette[15] == standard_palette_entry(15), c.choice == TitleChoice::Exit) << c.x;
     }
 }
 
 TEST(TitleScreen, SelectionIsKeptWhenComingBack) {
     const auto run = run_game(std::string(kPastWelcome) + "key Right Right\nkey H\nkey Esc\n");
-    EXPECT_EQ(app.title_choice, 4);
+    EXPECT_EQ(app.title_choice, TitleChoice::Help);
     EXPECT_EQ(app.title_selection, 9);
     EXPECT_EQ(run.pixel(box_left(9), box_top(9)), 15);
 }

@@ -6,9 +6,12 @@
 
 namespace korvane {
 
+// What the title screen was left with: one of its five buttons, or the highlighted board.
+enum class TitleChoice { None, OpenGame, EditGame, Preference, Help, Exit, Board };
+
 struct AppState {
-    int title_choice = 0;     // 1 Open Game, 2 Edit Game, 3 Preference, 4 Help, 5 Exit, 6..25 a board
-    int title_selection = 0;  // the highlighted thumbnail, kept between visits
+    TitleChoice title_choice = TitleChoice::None;
+    int title_selection = 0;  // the highlighted thumbnail (1 to 20), kept between visits
     int board_index = -1;     // catalogue index of the board in play
     std::string current_file_name;
     std::string chosen_file_name;  // the name handed to the file operations

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/app_state.h"
+#include "ui/menu_bar.h"
 
 namespace korvane {
 
@@ -11,8 +12,6 @@ struct PlayState {
     bool win_shown = false;          // "You did it!" has been shown for this game
     bool end_message_shown = false;  // an end-of-game message has been shown; undo clears it
     bool sound_on = false;
-    int menu_request = 0;
-    int item_request = 0;
     int right_button_used = 0;  // the menu command was chosen with the right button
 };
 extern PlayState& play;  // a member of the game state (app/game_state.h)
@@ -31,7 +30,7 @@ void draw_play_screen();
 // Where the play loop goes on after a command.
 enum class PlayContinuation { ResumeLoop, TitleLoop, StartGame, BeginPlay, PlayLoopEntry, EditorEntry };
 
-PlayContinuation dispatch_play_command(int menu, int item);
+PlayContinuation dispatch_play_command(PlayCommand command);
 // Opens play menu m (0: the about box) and carries out the command chosen in it.
 PlayContinuation run_play_menu(int m);
 // "Save before proceding?" with the screen under it put back; the answer.

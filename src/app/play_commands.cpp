@@ -39,26 +39,26 @@ void drop_marks_if_any() {
 }
 
 
-PlayContinuation move_menu(int item) {
+PlayContinuation move_menu(PlayCommand command) {
     if (!preferences.undo_redo_enabled) return PlayContinuation::ResumeLoop;
     if (board.selection_state != SelectionState::NoSelection) clear_marks();
-    switch (item) {
-    case 1:
+    switch (command) {
+    case PlayCommand::Undo:
         if (board.undo_count > 0) {
             play_cue(4, play.sound_on);
             undo_move();
         }
         break;
-    case 2:
+    case PlayCommand::Redo:
         if (board.redo_count > 0) {
             play_cue(3, play.sound_on);
             redo_move();
         }
         break;
-    case 4:
-    case 5: {
+    case PlayCommand::UndoAll:
+    case PlayCommand::RedoAll: {
         // Each step is drawn; a press stops the run where it is.
-        const bool undo = item == 4;
+        const bool undo = command == PlayCommand::UndoAll;
         for (;;) {
             if (mouse_state(0) != 0 || (undo ? board.undo_count : board.redo_count) == 0) break;
             undo ? undo_move() : redo_move();
@@ -89,9 +89,9 @@ int offer_save_first() {
     return answer;
 }
 
-PlayContinuation dispatch_play_command(int menu, int item) {
-    switch (menu * 100 + item) {
-    case 101: {  // New...
+PlayContinuation dispatch_play_command(PlayCommand command) {
+    switch (command) {
+    case PlayCommand::New: {
         const bool inverted = right_button();
         if (!gate()) return PlayContinuation::ResumeLoop;
         drop_marks_if_any();
@@ -99,7 +99,7 @@ PlayContinuation dispatch_play_command(int menu, int item) {
         invert_position(board);
         return PlayContinuation::BeginPlay;
     }
-    case 102:  // Restart
+    case PlayCommand::Restart:
         if (!gate()) return PlayContinuation::ResumeLoop;
         drop_marks_if_any();
         while (board.undo_count > 0) undo_quietly(board);
@@ -108,13 +108,13 @@ PlayContinuation dispatch_play_command(int menu, int item) {
         play.end_message_shown = false;
         play_screen.screen_drawn = false;
         return PlayContinuation::ResumeLoop;
-    case 104:  // Single Hole
+    case PlayCommand::SingleHole:
         if (!gate()) return PlayContinuation::ResumeLoop;
         drop_marks_if_any();
         seed_random(seconds_since_midnight());
         fill_single_hole(board, game_random());
         return PlayContinuation::StartGame;
-    case 105: {  // Random
+    case PlayCommand::Random: {
         const bool keep_moves = right_button();
         if (!gate()) return PlayContinuation::ResumeLoop;
         drop_marks_if_any();
@@ -136,70 +136,84 @@ PlayContinuation dispatch_play_command(int menu, int item) {
         play_screen.screen_drawn = false;
         return PlayContinuation::PlayLoopEntry;
     }
-    case 107:  // Open...
+    case PlayCommand::Open:
         if (!gate()) return PlayContinuation::ResumeLoop;
         open_game_file();
         return PlayContinuation::PlayLoopEntry;
-    case 112:  // Edit
+    case PlayCommand::Edit:
         if (!gate()) return PlayContinuation::ResumeLoop;
         drop_marks_if_any();
         return PlayContinuation::EditorEntry;
-    case 109:  // Save
+    case PlayCommand::Save:
         app.chosen_file_name = app.current_file_name;
         save_game_file();
         return PlayContinuation::ResumeLoop;
-    case 110:  // Save As...
+    case PlayCommand::SaveAs:
         app.chosen_file_name.clear();
         save_game_file();
         return PlayContinuation::ResumeLoop;
-    case 114:  // Exit
+    case PlayCommand::Exit:
         if (!gate()) return PlayContinuation::ResumeLoop;
         shutdown();
-    case 301:  // Sound
+    case PlayCommand::Sound:
         play.sound_on = !play.sound_on;
         return PlayContinuation::ResumeLoop;
-    case 305:  // Keyboard
+    case PlayCommand::Keyboard:
         keyboard_pointer.keyboard_mode = true;
         return PlayContinuation::ResumeLoop;
-    case 306:  // Mouse
+    case PlayCommand::Mouse:
         if (!app.no_mouse) keyboard_pointer.keyboard_mode = false;
         return PlayContinuation::ResumeLoop;
-    case 401:  // Show All Moves
+    case PlayCommand::ShowAllMoves:
         show_all_moves();
         return PlayContinuation::ResumeLoop;
-    case 403:  // Search Solution
+    case PlayCommand::SearchSolution:
         search_solution();
         return PlayContinuation::ResumeLoop;
-    case 303:  // Preferences...
+    case PlayCommand::Preferences:
         mouse_hide();
         // Marks drawn with the old diagonal setting would no longer match the jumps.
         if (run_preferences_dialog().diagonal_changed) drop_marks_if_any();
         play_screen.screen_drawn = false;
         return PlayContinuation::ResumeLoop;
-    case 405:  // Help
+    case PlayCommand::Help:
         run_help_viewer();
         play_screen.screen_drawn = false;
         return PlayContinuation::ResumeLoop;
-    default:
-        if (menu == 2) return move_menu(item);
-        return PlayContinuation::ResumeLoop;  // the separators
+    case PlayCommand::Undo:
+    case PlayCommand::Redo:
+    case PlayCommand::UndoAll:
+    case PlayCommand::RedoAll:
+    case PlayCommand::MoveSeparator:
+        return move_menu(command);
+    case PlayCommand::None:
+        break;
     }
+    return PlayContinuation::ResumeLoop;
 }
 
-ItemDecoration decorate_play_item(int menu, int item) {
+ItemDecoration decorate_play_item(int command) {
     ItemDecoration look;
-    if (menu == 2) {
-        if (board.undo_count == 0 && (item == 1 || item == 4)) look.grey = true;
-        if (board.redo_count == 0 && (item == 2 || item == 5)) look.grey = true;
-        if (!preferences.undo_redo_enabled && item != 3) look.grey = true;
-        return look;
-    }
     const bool kbd = keyboard_pointer.keyboard_mode;
-    if (menu == 4 && item == 1 && board.selection_state == SelectionState::AllMovesShown) look.check = true;
-    else if (menu == 3 && item == 1 && play.sound_on) look.check = true;
-    else if (menu == 3 && item == 5 && kbd) look.check = true;
-    else if (menu == 3 && item == 6 && !kbd) look.check = true;
-    else if (menu == 3 && item == 6 && app.no_mouse) look.grey = true;
+    switch (static_cast<PlayCommand>(command)) {
+    case PlayCommand::Undo:
+    case PlayCommand::UndoAll:
+        look.grey = board.undo_count == 0 || !preferences.undo_redo_enabled;
+        break;
+    case PlayCommand::Redo:
+    case PlayCommand::RedoAll:
+        look.grey = board.redo_count == 0 || !preferences.undo_redo_enabled;
+        break;
+    case PlayCommand::ShowAllMoves: look.check = board.selection_state == SelectionState::AllMovesShown; break;
+    case PlayCommand::Sound: look.check = play.sound_on; break;
+    case PlayCommand::Keyboard: look.check = kbd; break;
+    // Without a mouse the game stays in keyboard mode, and Mouse is grey.
+    case PlayCommand::Mouse:
+        look.check = !kbd;
+        look.grey = kbd && app.no_mouse;
+        break;
+    default: break;
+    }
     return look;
 }
 
@@ -211,9 +225,7 @@ PlayContinuation run_play_menu(int m) {
     }
     if (choice.kind != MenuChoice::Kind::Command) return PlayContinuation::ResumeLoop;
     play.right_button_used = choice.right_button_used;
-    play.menu_request = choice.menu;
-    play.item_request = choice.item;
-    return dispatch_play_command(choice.menu, choice.item);
+    return dispatch_play_command(static_cast<PlayCommand>(choice.command));
 }
 
 }  // namespace korvane

@@ -8,6 +8,7 @@
 #include "display/status_panel.h"
 #include "input/keyboard_pointer.h"
 #include "input/mymo.h"
+#include "platform/keys.h"
 #include "ui/menu_bar.h"
 
 namespace korvane {
@@ -56,46 +57,43 @@ Continuation play_loop_entry() {
 
 namespace {
 
-// The Alt keys of play: Alt+A the about box, Alt+K, M, O and H the four menus, and three
-// commands straight away: Exit, and Undo and Redo when there is something to take.
-void translate_alt_key(char scan) {
-    switch (scan) {
-    case 30: play.menu_request = 0; play.item_request = -1; break;
-    case 37: play.menu_request = 1; play.item_request = -1; break;
-    case 50: play.menu_request = 2; play.item_request = -1; break;
-    case 24: play.menu_request = 3; play.item_request = -1; break;
-    case 35: play.menu_request = 4; play.item_request = -1; break;
-    case 45: play.menu_request = 1; play.item_request = 14; break;
-    case 44:
-        if (board.undo_count > 0) play.menu_request = 2, play.item_request = 1;
-        break;
-    case 19:
-        if (board.redo_count > 0) play.menu_request = 2, play.item_request = 2;
-        break;
-    default:
-        break;
-    }
+// What a key asks of play: a menu to open (0 the about box), or a command straight away.
+struct KeyRequest {
+    int menu = -1;
+    PlayCommand command = PlayCommand::None;
+};
+
+// The Alt keys of play: Alt+A the about box, Alt and the first letter of a menu's title opens
+// that menu, and three commands straight away: Exit, and Undo and Redo when there is something
+// to take.
+KeyRequest translate_alt_key(int scan) {
+    if (scan == keys::alt_letter('a')) return {0, PlayCommand::None};
+    if (const int menu = menu_of_alt_key(scan); menu > 0) return {menu, PlayCommand::None};
+    if (scan == keys::alt_letter('x')) return {-1, PlayCommand::Exit};
+    if (scan == keys::alt_letter('z') && board.undo_count > 0) return {-1, PlayCommand::Undo};
+    if (scan == keys::alt_letter('r') && board.redo_count > 0) return {-1, PlayCommand::Redo};
+    return {};
 }
 
 PlayContinuation key_steps(std::string key) {
     mouse_hide();
-    play.menu_request = 0;
-    play.item_request = 0;
+    KeyRequest request;
     if (key.size() == 2) {
         key = key.substr(1);
-        translate_alt_key(key[0]);
+        request = translate_alt_key(static_cast<unsigned char>(key[0]));
     }
-    if (play.item_request > 0 && play.menu_request != 0) {
+    if (request.command != PlayCommand::None) {
         // A command straight from the keyboard counts as chosen with the left button.
         play.right_button_used = 0;
-        const PlayContinuation next = dispatch_play_command(play.menu_request, play.item_request);
+        const PlayContinuation next = dispatch_play_command(request.command);
         if (next != PlayContinuation::ResumeLoop) return next;
-    } else if (play.item_request == -1) {
-        return run_play_menu(play.menu_request);
+    } else if (request.menu >= 0) {
+        return run_play_menu(request.menu);
     }
     if (keyboard_pointer.keyboard_mode) {
         move_pointer(key, board.grid_kind);
-        if (key == " " || key == "\r") board_click(keyboard_pointer.pointer_x, keyboard_pointer.pointer_y);
+        if (key == " " || key == std::string(1, keys::kEnter))
+            board_click(keyboard_pointer.pointer_x, keyboard_pointer.pointer_y);
     }
     return PlayContinuation::ResumeLoop;
 }
@@ -104,7 +102,7 @@ PlayContinuation click_steps() {
     wait_for_release();
     const int x = mouse_state(1);
     const int y = mouse_state(2);
-    if (y > 60 && y < 80 && x > 40 && x < 470) {
+    if (in_menu_bar(x, y)) {
         const int menu = menu_at_x(x);
         if (menu <= kMenuCount) return run_play_menu(menu);
         return PlayContinuation::ResumeLoop;

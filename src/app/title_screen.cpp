@@ -10,6 +10,7 @@
 #include "board/board_state.h"
 #include "display/screen.h"
 #include "input/mymo.h"
+#include "platform/keys.h"
 #include "ui/menu_bar.h"
 #include "ui/widgets.h"
 
@@ -53,24 +54,23 @@ void draw_title_screen() {
     draw_selection_box(app.title_selection, -1);
 }
 
-// Arrow keys and the keypad digits move the highlight within the five columns of four.
+// The buttons along the bottom, from the left.
+constexpr TitleChoice kButtons[] = {TitleChoice::Exit, TitleChoice::Help, TitleChoice::Preference,
+                                    TitleChoice::EditGame, TitleChoice::OpenGame};
+
+// Arrow keys and the keypad digits move the highlight within the five columns of four. An
+// arrow key comes as its scan code alone, the character 0 dropped.
 void move_selection(char key) {
     int& sel = app.title_selection;
-    switch (key) {
-    case 'K': case '4':
+    const int scan = static_cast<unsigned char>(key);
+    if (scan == keys::kLeft || key == '4') {
         if (sel - 4 >= 1) sel -= 4;
-        break;
-    case 'M': case '6':
+    } else if (scan == keys::kRight || key == '6') {
         if (sel + 4 <= 20) sel += 4;
-        break;
-    case 'H': case '8':
+    } else if (scan == keys::kUp || key == '8') {
         if ((sel - 1) % 4 != 0) sel -= 1;
-        break;
-    case 'P': case '2':
+    } else if (scan == keys::kDown || key == '2') {
         if ((sel + 1) % 4 != 1) sel += 1;
-        break;
-    default:
-        break;
     }
 }
 
@@ -95,12 +95,12 @@ void run_title_screen() {
             const int column = floor_div(x - 65, 100);
             if (row < 0 || row > 5 || column < 0 || column > 4) continue;
             if (row >= 4) {
-                app.title_choice = 5 - column;
+                app.title_choice = kButtons[column];
             } else {
                 mouse_hide();
                 draw_selection_box(app.title_selection, 0);
                 app.title_selection = column * 4 + row + 1;
-                app.title_choice = app.title_selection + 5;
+                app.title_choice = TitleChoice::Board;
                 draw_selection_box(app.title_selection, -1);
             }
             wait_for_release();
@@ -116,12 +116,12 @@ void run_title_screen() {
             continue;
         }
         const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
-        if (upper == 'O') app.title_choice = 1;
-        else if (upper == 'E') app.title_choice = 2;
-        else if (upper == 'P') app.title_choice = 3;
-        else if (upper == 'H' || upper == '/') app.title_choice = 4;
-        else if (upper == 27 || upper == 'X') app.title_choice = 5;
-        else if (upper == 13) app.title_choice = app.title_selection + 5;
+        if (upper == 'O') app.title_choice = TitleChoice::OpenGame;
+        else if (upper == 'E') app.title_choice = TitleChoice::EditGame;
+        else if (upper == 'P') app.title_choice = TitleChoice::Preference;
+        else if (upper == 'H' || upper == '/') app.title_choice = TitleChoice::Help;
+        else if (upper == keys::kEscape || upper == 'X') app.title_choice = TitleChoice::Exit;
+        else if (upper == keys::kEnter) app.title_choice = TitleChoice::Board;
         else continue;
         break;
     }
@@ -131,22 +131,27 @@ void run_title_screen() {
 Continuation title_loop() {
     for (;;) {
         run_title_screen();
-        if (app.title_choice == 5) shutdown();
-        if (app.title_choice == 2) {
+        switch (app.title_choice) {
+        case TitleChoice::Exit:
+            shutdown();
+        case TitleChoice::EditGame:
             load_editor_menus();
             return Continuation::NewEditorBoard;
-        }
-        if (app.title_choice >= 6) {
-            app.board_index = app.title_choice - 5;
+        case TitleChoice::Board:
+            app.board_index = app.title_selection;
             return start_catalogue_game(app.board_index);
-        }
-        if (app.title_choice == 1) {
+        case TitleChoice::OpenGame:
             open_game_file();
             if (!app.chosen_file_name.empty() && !app.current_file_name.empty()) return Continuation::PlayLoopEntry;
-        } else if (app.title_choice == 3) {
+            break;
+        case TitleChoice::Preference:
             run_preferences_dialog();
-        } else if (app.title_choice == 4) {
+            break;
+        case TitleChoice::Help:
             run_help_viewer();
+            break;
+        case TitleChoice::None:
+            break;
         }
     }
 }

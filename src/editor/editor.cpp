@@ -17,6 +17,7 @@
 #include "files/help_viewer.h"
 #include "input/keyboard_pointer.h"
 #include "input/mymo.h"
+#include "platform/keys.h"
 #include "ui/menu_bar.h"
 #include "ui/message_box.h"
 #include "ui/widgets.h"
@@ -89,9 +90,32 @@ void edit_cell(int x, int y) {
     show_peg_count();
 }
 
-ItemDecoration decorate_editor_item(int menu, int item) {
+// The Board menu: every transform changes the board (Fill leaves it as good as new).
+void transform_board(EditorCommand command) {
+    play.game_dirty = true;
+    switch (command) {
+    case EditorCommand::Fill:
+        board.peg_count = fill_board(board.grid);
+        play.game_dirty = false;
+        break;
+    case EditorCommand::Invert: board.peg_count = invert_board(board.grid, play.right_button_used); break;
+    case EditorCommand::FlipHorizontal: flip_horizontal(board.grid); break;
+    case EditorCommand::FlipVertical: flip_vertical(board.grid); break;
+    case EditorCommand::MoveLeft: move_left(board.grid); break;
+    case EditorCommand::MoveRight: move_right(board.grid); break;
+    case EditorCommand::MoveUp: move_up(board.grid, board.grid_kind); break;
+    case EditorCommand::MoveDown: move_down(board.grid, board.grid_kind); break;
+    default: break;
+    }
+    play_screen.board_drawn = false;
+    show_peg_count();
+}
+
+ItemDecoration decorate_editor_item(int command) {
     ItemDecoration look;
-    look.check = menu == 3 && item == 2 - static_cast<int>(board.grid_kind);
+    const auto c = static_cast<EditorCommand>(command);
+    look.check = (c == EditorCommand::Hex && board.grid_kind == GridKind::Hex) ||
+                 (c == EditorCommand::Square && board.grid_kind == GridKind::Square);
     return look;
 }
 
@@ -103,23 +127,23 @@ EditorContinuation run_editor_menu(int m) {
     }
     if (choice.kind != MenuChoice::Kind::Command) return EditorContinuation::ResumeLoop;
     play.right_button_used = choice.right_button_used;
-    return dispatch_editor_command(choice.menu, choice.item);
+    return dispatch_editor_command(static_cast<EditorCommand>(choice.command));
 }
 
 EditorContinuation key_handling(std::string key) {
     mouse_hide();
-    play.menu_request = 0;
-    play.item_request = 0;
-    editor_shortcut(key, play.menu_request, play.item_request);
-    if (play.item_request > 0 && play.menu_request != 0) {
-        const EditorContinuation next = dispatch_editor_command(play.menu_request, play.item_request);
+    int menu = -1;
+    EditorCommand command = EditorCommand::None;
+    editor_shortcut(key, menu, command);
+    if (command != EditorCommand::None) {
+        const EditorContinuation next = dispatch_editor_command(command);
         if (next != EditorContinuation::ResumeLoop) return next;
-    } else if (play.item_request == -1) {
-        return run_editor_menu(play.menu_request);
+    } else if (menu >= 0) {
+        return run_editor_menu(menu);
     }
     if (keyboard_pointer.keyboard_mode) {
         move_pointer(key, board.grid_kind);
-        if (key == " " || key == "\r") edit_cell(keyboard_pointer.pointer_x, keyboard_pointer.pointer_y);
+        if (key == " " || key == std::string(1, keys::kEnter)) edit_cell(keyboard_pointer.pointer_x, keyboard_pointer.pointer_y);
     }
     return EditorContinuation::ResumeLoop;
 }
@@ -128,7 +152,7 @@ EditorContinuation click_handling() {
     wait_for_release();
     const int x = mouse_state(1);
     const int y = mouse_state(2);
-    if (y > 60 && y < 80 && x > 40 && x < 470) {
+    if (in_menu_bar(x, y)) {
         const int m = menu_at_x(x);
         if (m <= kMenuCount) return run_editor_menu(m);
         return EditorContinuation::ResumeLoop;
@@ -192,18 +216,13 @@ Continuation editor_loop() {
     }
 }
 
-void editor_shortcut(std::string& key, int& menu, int& item) {
+void editor_shortcut(std::string& key, int& menu, EditorCommand& command) {
     if (key.size() != 2) return;
     key = key.substr(1);
-    switch (key[0]) {
-    case 18: menu = 1; item = -1; break;
-    case 48: menu = 2; item = -1; break;
-    case 34: menu = 3; item = -1; break;
-    case 35: menu = 4; item = -1; break;
-    case 30: menu = 0; item = -1; break;
-    case 45: menu = 1; item = 12; break;
-    default: break;
-    }
+    const int scan = static_cast<unsigned char>(key[0]);
+    if (scan == keys::alt_letter('a')) menu = 0;
+    else if (const int m = menu_of_alt_key(scan); m > 0) menu = m;
+    else if (scan == keys::alt_letter('x')) command = EditorCommand::Exit;
 }
 
 int offer_board_save_first() {
@@ -215,59 +234,49 @@ int offer_board_save_first() {
     return answer;
 }
 
-EditorContinuation dispatch_editor_command(int menu, int item) {
-    if (menu == 2) {
-        play.game_dirty = true;
-        switch (item) {
-        case 1:
-            board.peg_count = fill_board(board.grid);
-            play.game_dirty = false;
-            break;
-        case 2: board.peg_count = invert_board(board.grid, play.right_button_used); break;
-        case 4: flip_horizontal(board.grid); break;
-        case 5: flip_vertical(board.grid); break;
-        case 7: move_left(board.grid); break;
-        case 8: move_right(board.grid); break;
-        case 9: move_up(board.grid, board.grid_kind); break;
-        case 10: move_down(board.grid, board.grid_kind); break;
-        default: break;
-        }
-        play_screen.board_drawn = false;
-        show_peg_count();
+EditorContinuation dispatch_editor_command(EditorCommand command) {
+    switch (command) {
+    case EditorCommand::Fill:
+    case EditorCommand::Invert:
+    case EditorCommand::FlipHorizontal:
+    case EditorCommand::FlipVertical:
+    case EditorCommand::MoveLeft:
+    case EditorCommand::MoveRight:
+    case EditorCommand::MoveUp:
+    case EditorCommand::MoveDown:
+    case EditorCommand::BoardSeparator:
+        transform_board(command);
         return EditorContinuation::ResumeLoop;
-    }
-    if (menu == 3 && (item == 1 || item == 2)) {
-        const GridKind kind = item == 1 ? GridKind::Hex : GridKind::Square;
+    case EditorCommand::Hex:
+    case EditorCommand::Square: {
+        const GridKind kind = command == EditorCommand::Hex ? GridKind::Hex : GridKind::Square;
         if (kind == board.grid_kind) return EditorContinuation::ResumeLoop;
         if (!gate()) return EditorContinuation::ResumeLoop;
         board.grid_kind = kind;
         return EditorContinuation::NewBoard;
     }
-    if (menu == 4) {
+    case EditorCommand::Help:
         run_help_viewer();
         play_screen.screen_drawn = false;
         return EditorContinuation::ResumeLoop;
-    }
-    if (menu != 1) return EditorContinuation::ResumeLoop;
-    switch (item) {
-    case 1:
+    case EditorCommand::New:
         if (!gate()) return EditorContinuation::ResumeLoop;
         return EditorContinuation::NewBoard;
-    case 3:
+    case EditorCommand::Open:
         if (!gate()) return EditorContinuation::ResumeLoop;
         open_board_file();
         if (!app.chosen_file_name.empty()) board.peg_count = to_editor_form(board.grid, board.grid_kind);
         play_screen.screen_drawn = false;
         return EditorContinuation::ResumeLoop;
-    case 5:
+    case EditorCommand::Save:
         app.chosen_file_name = app.current_file_name;
         save_board_file();
         return EditorContinuation::ResumeLoop;
-    case 6:
+    case EditorCommand::SaveAs:
         app.chosen_file_name.clear();
         save_board_file();
         return EditorContinuation::ResumeLoop;
-    case 8:
+    case EditorCommand::Play:
         if (!gate()) return EditorContinuation::ResumeLoop;
         load_play_menus();
         if (board.peg_count > 0) {
@@ -277,16 +286,17 @@ EditorContinuation dispatch_editor_command(int menu, int item) {
         }
         app.board_index = -1;
         return EditorContinuation::TitleLoop;
-    case 10:
+    case EditorCommand::Cancel:
         load_play_menus();
         app.board_index = -1;
         return EditorContinuation::TitleLoop;
-    case 12:
+    case EditorCommand::Exit:
         if (!gate()) return EditorContinuation::ResumeLoop;
         shutdown();
-    default:
-        return EditorContinuation::ResumeLoop;
+    case EditorCommand::None:
+        break;
     }
+    return EditorContinuation::ResumeLoop;
 }
 
 void show_peg_count() {

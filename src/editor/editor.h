@@ -2,7 +2,10 @@
 // create pegs by reverse jumps, transform the whole board, save and open boards, and play them.
 #pragma once
 
+#include <string>
+
 #include "app/app_state.h"
+#include "ui/menu_bar.h"
 
 namespace korvane {
 
@@ -14,10 +17,11 @@ Continuation editor_loop();
 
 // Where the editor goes on after a command.
 enum class EditorContinuation { ResumeLoop, NewBoard, StartPlay, TitleLoop };
-EditorContinuation dispatch_editor_command(int menu, int item);
-// Maps an Alt key to a command request; a two-character key is reduced to its scan code in
-// place, which also turns the cursor keys into the letters the keyboard pointer expects.
-void editor_shortcut(std::string& key, int& menu, int& item);
+EditorContinuation dispatch_editor_command(EditorCommand command);
+// Maps an Alt key to a menu to open (0 the about box) or a command; a two-character key is
+// reduced to its scan code in place, which also turns the cursor keys into the letters the
+// keyboard pointer expects.
+void editor_shortcut(std::string& key, int& menu, EditorCommand& command);
 int offer_board_save_first();
 void show_peg_count();
 void draw_editor_screen();

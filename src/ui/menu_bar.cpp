@@ -18,8 +18,21 @@ namespace {
 
 struct MenuItem {
     std::string_view text;
-    int hot_key_pos;
+    int hot_key_pos;  // 1-based; 0 for separators
+    int command;
 };
+
+constexpr MenuItem kSeparator{"-", 0, 0};
+
+constexpr MenuItem separator(PlayCommand command) { return {"-", 0, static_cast<int>(command)}; }
+constexpr MenuItem separator(EditorCommand command) { return {"-", 0, static_cast<int>(command)}; }
+
+constexpr MenuItem item(std::string_view text, int hot_key_pos, PlayCommand command) {
+    return {text, hot_key_pos, static_cast<int>(command)};
+}
+constexpr MenuItem item(std::string_view text, int hot_key_pos, EditorCommand command) {
+    return {text, hot_key_pos, static_cast<int>(command)};
+}
 
 struct MenuDescription {
     std::string_view title;
@@ -36,6 +49,7 @@ void load_menus(std::initializer_list<MenuDescription> menus) {
             ++i;
             menu_table.item_text[m][i] = std::string(item.text);
             menu_table.hot_key_pos[m][i] = item.hot_key_pos;
+            menu_table.command[m][i] = item.command;
         }
         menu_table.item_count[m] = i;
         ++m;
@@ -45,28 +59,40 @@ void load_menus(std::initializer_list<MenuDescription> menus) {
 }  // namespace
 
 void load_play_menus() {
+    using C = PlayCommand;
+    const MenuItem& _ = kSeparator;
     load_menus({
         {"Korvane",
-         {{"New...", 1}, {"Restart", 1}, {"-", 0}, {"Single Hole", 8}, {"Random", 1}, {"-", 0},
-          {"Open...", 1}, {"-", 0}, {"Save", 1}, {"Save As...", 6}, {"-", 0}, {"Edit", 1},
-          {"-", 0}, {"Exit", 2}}},
-        {"Move", {{"Undo", 1}, {"Redo", 1}, {"-", 0}, {"Undo All", 6}, {"Redo All", 3}}},
+         {item("New...", 1, C::New), item("Restart", 1, C::Restart), _, item("Single Hole", 8, C::SingleHole),
+          item("Random", 1, C::Random), _, item("Open...", 1, C::Open), _, item("Save", 1, C::Save),
+          item("Save As...", 6, C::SaveAs), _, item("Edit", 1, C::Edit), _, item("Exit", 2, C::Exit)}},
+        {"Move",
+         {item("Undo", 1, C::Undo), item("Redo", 1, C::Redo), separator(C::MoveSeparator), item("Undo All", 6, C::UndoAll),
+          item("Redo All", 3, C::RedoAll)}},
         {"Options",
-         {{"Sound", 1}, {"-", 0}, {"Preferences...", 1}, {"-", 0}, {"Keyboard", 1}, {"Mouse", 1}}},
-        {"Help", {{"Show All Moves", 6}, {"-", 0}, {"Search Solution", 1}, {"-", 0}, {"Help", 1}}},
+         {item("Sound", 1, C::Sound), _, item("Preferences...", 1, C::Preferences), _,
+          item("Keyboard", 1, C::Keyboard), item("Mouse", 1, C::Mouse)}},
+        {"Help",
+         {item("Show All Moves", 6, C::ShowAllMoves), _, item("Search Solution", 1, C::SearchSolution), _,
+          item("Help", 1, C::Help)}},
     });
 }
 
 void load_editor_menus() {
+    using C = EditorCommand;
+    const MenuItem& _ = kSeparator;
     load_menus({
         {"Edit",
-         {{"New", 1}, {"-", 0}, {"Open...", 1}, {"-", 0}, {"Save", 1}, {"Save As...", 6},
-          {"-", 0}, {"Play", 1}, {"-", 0}, {"Cancel", 1}, {"-", 0}, {"Exit", 2}}},
+         {item("New", 1, C::New), _, item("Open...", 1, C::Open), _, item("Save", 1, C::Save),
+          item("Save As...", 6, C::SaveAs), _, item("Play", 1, C::Play), _, item("Cancel", 1, C::Cancel), _,
+          item("Exit", 2, C::Exit)}},
         {"Board",
-         {{"Fill", 1}, {"Invert", 1}, {"-", 0}, {"Flip Horizontal", 6}, {"Flip Vertical", 6},
-          {"-", 0}, {"Move Left", 6}, {"Move Right", 6}, {"Move Up", 6}, {"Move Down", 6}}},
-        {"Grid", {{"Hex", 1}, {"Square", 1}}},
-        {"Help", {{"Help", 1}}},
+         {item("Fill", 1, C::Fill), item("Invert", 1, C::Invert), separator(C::BoardSeparator),
+          item("Flip Horizontal", 6, C::FlipHorizontal), item("Flip Vertical", 6, C::FlipVertical),
+          separator(C::BoardSeparator), item("Move Left", 6, C::MoveLeft),
+          item("Move Right", 6, C::MoveRight), item("Move Up", 6, C::MoveUp), item("Move Down", 6, C::MoveDown)}},
+        {"Grid", {item("Hex", 1, C::Hex), item("Square", 1, C::Square)}},
+        {"Help", {item("Help", 1, C::Help)}},
     });
 }
 
@@ -80,6 +106,14 @@ void draw_menu_titles() {
 
 int menu_at_x(int x) { return (x + 30) / 96; }
 
+int menu_of_alt_key(int scan_code) {
+    for (int m = 1; m <= kMenuCount; ++m) {
+        const std::string& title = menu_table.item_text[m][0];
+        if (!title.empty() && scan_code == keys::alt_letter(title[0])) return m;
+    }
+    return -1;
+}
+
 namespace {
 
 constexpr int kBarTop = 60;
@@ -87,7 +121,6 @@ constexpr int kBarBottom = 80;
 constexpr int kBarLeft = 40;
 constexpr int kBarRight = 470;
 
-bool in_bar(int x, int y) { return y > kBarTop && y < kBarBottom && x > kBarLeft && x < kBarRight; }
 
 
 bool is_separator(int m, int i) { return menu_table.item_text[m][i] == "-"; }
@@ -99,7 +132,7 @@ void draw_items(int m, int left, const MenuDecorator& decorate, bool play_mode) 
             draw_line(left, 16 * i + 86, left + 139, 16 * i + 86, -1);
             continue;
         }
-        const ItemDecoration look = decorate ? decorate(m, i) : ItemDecoration{};
+        const ItemDecoration look = decorate ? decorate(menu_table.command[m][i]) : ItemDecoration{};
         if (look.grey) set_text_colour(8);
         if (look.check) {
             locate(i + 6, 12 * m - 2);
@@ -116,6 +149,8 @@ void draw_items(int m, int left, const MenuDecorator& decorate, bool play_mode) 
 void toggle_highlight(int left, int h) { put_image(left + 1, 16 * h + 80, pictures.highlight_strip, PutMode::Xor); }
 
 }  // namespace
+
+bool in_menu_bar(int x, int y) { return y > kBarTop && y < kBarBottom && x > kBarLeft && x < kBarRight; }
 
 MenuChoice run_pull_down(int m, const MenuDecorator& decorate, bool play_mode) {
     for (;;) {
@@ -184,6 +219,7 @@ MenuChoice run_pull_down(int m, const MenuDecorator& decorate, bool play_mode) {
                 choice.kind = MenuChoice::Kind::Command;
                 choice.menu = m;
                 choice.item = item;
+                choice.command = menu_table.command[m][item];
                 return choice;
             }
             // A button ended the wait: the item under the press is chosen.
@@ -195,7 +231,7 @@ MenuChoice run_pull_down(int m, const MenuDecorator& decorate, bool play_mode) {
             if (on_item) toggle_highlight(left, item);
             wait_for_release();
             restore();
-            if (in_bar(x, y) && menu_at_x(x) != m) {
+            if (in_menu_bar(x, y) && menu_at_x(x) != m) {
                 next_menu = menu_at_x(x);
                 break;
             }
@@ -203,6 +239,7 @@ MenuChoice run_pull_down(int m, const MenuDecorator& decorate, bool play_mode) {
             choice.kind = MenuChoice::Kind::Command;
             choice.menu = m;
             choice.item = item;
+            choice.command = menu_table.command[m][item];
             return choice;
         }
         m = next_menu;
