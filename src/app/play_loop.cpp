@@ -123,7 +123,7 @@ Continuation play_loop() {
             // Closing the window is Exit: the save prompt, then the end.
             erase_pointer();
             mouse_hide();
-            next = dispatch_play_command(1, 14);
+            next = dispatch_play_command(PlayCommand::Exit);
         } else if (const std::string key = poll_key(); !key.empty()) {
             erase_pointer();
             next = key_steps(key);

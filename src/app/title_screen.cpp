@@ -82,7 +82,7 @@ void run_title_screen() {
     draw_title_screen();
     for (;;) {
         if (take_close_request()) {
-            app.title_choice = 5;  // Exit
+            app.title_choice = TitleChoice::Exit;
             break;
         }
         std::string key = poll_key();

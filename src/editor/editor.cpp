@@ -187,7 +187,7 @@ Continuation editor_loop() {
             // Closing the window is the editor's Exit: the save prompt, then the end.
             erase_pointer();
             mouse_hide();
-            next = dispatch_editor_command(1, 12);
+            next = dispatch_editor_command(EditorCommand::Exit);
         } else if (const std::string key = poll_key(); !key.empty()) {
             erase_pointer();
             next = key_handling(key);
