@@ -98,6 +98,31 @@ TEST_F(EditorTest, HexagonalReverseJumpsFollowTheThreeLinesOfTheGrid) {
     }
 }
 
+TEST_F(EditorTest, QuickClicksEditAndReverseJumpLikeHeldOnes) {
+    // Press and release both between two readings: the editor's second reading of the buttons,
+    // the one for the right button, must see the click too.
+    auto tap = [](const std::string& click) { return "tap" + click.substr(5); };
+    const std::string line = kEditor + tap(square(5, 5)) + tap(square(5, 6)) + tap(square(5, 7)) + tap(square(5, 7));
+    run_game(line + tap(square(5, 7, "right")) + tap(square(5, 5, "right")));
+    EXPECT_EQ(board.grid.at(5, 7), kHole);
+    EXPECT_EQ(board.grid.at(5, 6), kPeg);
+    EXPECT_EQ(board.grid.at(5, 5), kPeg);
+    EXPECT_EQ(board.peg_count, 2);
+}
+
+TEST_F(EditorTest, MouseInputWithTheKeyboardPointerOnGoesByAndTheScriptEnds) {
+    // The editor does not look at the mouse while the keyboard pointer is on: the presses and
+    // releases are missed, and the keys after them are still typed. The pointer starts on
+    // cell 5,7, a hole of board 13.
+    const auto run = run_game(testing::start_board(13) + "key Alt+O k\nkey Alt+K e\n" +
+                              "press 200 200\nrelease\n" + square(5, 5) + "tap 300 300 right\nmove 100 100\n" +
+                              "key Space\n");
+    EXPECT_TRUE(run.machine->script_finished());
+    EXPECT_EQ(board.grid.at(5, 7), kPeg);
+    EXPECT_EQ(board.grid.at(5, 5), kPeg);
+    EXPECT_EQ(board.peg_count, 33);
+}
+
 TEST_F(EditorTest, ADrawnBoardIsSavedOpenedAndPlayedToTheEnd) {
     const std::string line = kEditor + square(5, 5) + square(5, 6) + square(5, 7) + square(5, 7) +
                              square(5, 7, "right") + square(5, 5, "right");

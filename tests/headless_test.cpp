@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
 #include "platform/headless/headless_platform.h"
 
 namespace korvane::platform {
@@ -75,6 +81,77 @@ TEST(Script, APressLastsUntilSeenAndTheReleaseUntilSeen) {
     }
     EXPECT_EQ(r.buttons, 1);
     EXPECT_EQ(r.x, 5);
+}
+
+TEST(Script, ATapIsDownForEveryReadingUntilTheGamesNextPass) {
+    HeadlessPlatform m("tap 100 200 right\ntap 5 6\n");
+    m.poll_key();
+    MouseReading r = m.read_mouse();
+    EXPECT_EQ(r.buttons, 2);
+    EXPECT_EQ(r.x, 100);
+    EXPECT_EQ(m.read_mouse().buttons, 2);  // the editor's second reading
+    m.sleep(0.01);                         // the wait for the release
+    r = m.read_mouse();
+    EXPECT_EQ(r.buttons, 0);
+    for (int i = 0; i < 30 && r.buttons == 0; ++i) {
+        m.poll_key();
+        r = m.read_mouse();
+    }
+    EXPECT_EQ(r.buttons, 1);
+    EXPECT_EQ(r.x, 5);
+    m.poll_key();
+    EXPECT_EQ(m.read_mouse().buttons, 0);
+}
+
+TEST(Script, AScreenshotWaitsUntilTheGameHasReadEverythingBeforeIt) {
+    const std::filesystem::path shot =
+        std::filesystem::temp_directory_path() / ("korvane-shot-" + std::to_string(::getpid()) + ".png");
+    std::filesystem::remove(shot);
+    std::vector<std::uint8_t> pixels(kScreenWidth * kScreenHeight, 0);
+    std::vector<std::uint32_t> palette(16, 0);
+    struct Case { const char* what; std::string script; };
+    const Case cases[] = {
+        {"after a key", "key a\nscreenshot " + shot.string() + "\n"},
+        {"after a click", "click 10 10\nscreenshot " + shot.string() + "\n"},
+    };
+    for (const Case& c : cases) {
+        HeadlessPlatform m(c.script);
+        m.present({pixels.data(), palette.data(), 1});
+        // The game reads its input; until it comes back to its keyboard there is no picture.
+        bool handled = false;
+        for (int i = 0; i < 50 && !handled; ++i) {
+            handled = !m.poll_key().empty();
+            for (int j = 0; j < 5; ++j) handled = m.read_mouse().buttons != 0 || handled;
+            EXPECT_FALSE(std::filesystem::exists(shot)) << c.what << ": taken before the input was read";
+        }
+        EXPECT_TRUE(handled) << c.what;
+        for (int j = 0; j < 5; ++j) m.read_mouse();  // the click's release
+        EXPECT_FALSE(std::filesystem::exists(shot)) << c.what << ": taken before the game came back";
+        for (int i = 0; i < 3; ++i) m.poll_key();
+        EXPECT_TRUE(std::filesystem::exists(shot)) << c.what;
+        std::filesystem::remove(shot);
+    }
+}
+
+TEST(Script, MouseStepsTheGameNeverReadsAreDroppedAndTheScriptEnds) {
+    // A screen that only polls its keyboard (the editor with the keyboard pointer on) never
+    // reads these presses and releases; the keys after them still come, and the script ends.
+    HeadlessPlatform m("press 10 10\nrelease\ntap 20 20 right\nmove 30 30\nclick 40 40\nkey a\nmove 50 50\n");
+    std::string typed;
+    long polls = 0;
+    try {
+        for (; polls < 100000; ++polls) typed += m.poll_key();
+        FAIL() << "the script never ended";
+    } catch (const ScriptFinished&) {
+    }
+    EXPECT_EQ(typed, "a");
+    // The presses were dropped: a screen that looks at the mouse later finds the buttons up.
+    HeadlessPlatform later("press 10 10\nkey a\n");
+    while (later.poll_key().empty()) {
+    }
+    MouseReading r = later.read_mouse();
+    EXPECT_EQ(r.buttons, 0);
+    EXPECT_EQ(r.x, 10);
 }
 
 TEST(Script, WaitsPassVirtualTimeAndScriptEndsTheRun) {

@@ -47,6 +47,18 @@ TEST(Play, TheTriangleIsSolvedWithTheMouse) {
     EXPECT_TRUE(testing::matches_golden(run, "triangle-won"));
 }
 
+TEST(Play, QuickClicksStartAGameAndSolveIt) {
+    // Each press comes and goes between two readings of the mouse, as a touchpad tap does.
+    auto tap = [](const std::string& click) { return "tap" + click.substr(5); };
+    std::string script = std::string(testing::kPastWelcome) + "tap 110 165\n";  // thumbnail 2
+    for (const Move& m : kTriangleSolution)
+        script += tap(click_cell(GridKind::Hex, m.from)) + tap(click_cell(GridKind::Hex, m.to));
+    const auto run = run_game(script);
+    EXPECT_EQ(board.peg_count, 1);
+    EXPECT_EQ(board.undo_count, 13);
+    EXPECT_EQ(run.text(14, 26, 19), "        You did it!");
+}
+
 std::string pointer_keys(Cell from, Cell to) {
     // The hexagonal lattice's six directions as keys.
     std::string keys;

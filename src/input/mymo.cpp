@@ -9,6 +9,8 @@ namespace korvane {
 
 namespace {
 
+constexpr double kReleasePollSeconds = 0.01;
+
 void apply_visibility() {
     const bool visible = mouse_driver.visibility == 0;
     if (machine && mouse_driver.present && visible != mouse_driver.shown) {
@@ -56,8 +58,9 @@ void mouse_set_position(int x, int y) {
 }
 
 void wait_for_release() {
-    while (mouse_state(0) != 0) {
-    }
+    // A button may be held for minutes; the wait sleeps between readings like every other wait
+    // for the player (the machine wakes at once when the button comes up).
+    while (mouse_state(0) != 0) pause_seconds(kReleasePollSeconds);
 }
 
 void show_pointer() {

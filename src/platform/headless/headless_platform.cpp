@@ -22,6 +22,9 @@ constexpr int kMousePollsForPress = 100;
 constexpr int kIdlePollsAtEnd = 200;
 constexpr int kMousePollsToSettle = 20;
 constexpr int kMousePollsHeld = 3;
+// A screen that polls its keyboard this often without once reading the mouse is not looking at
+// the mouse (the editor with the keyboard pointer on).
+constexpr int kKeyPollsIgnoringMouse = 100;
 
 const std::map<std::string, std::string>& named_keys() {
     using keys::extended;
@@ -143,16 +146,17 @@ std::vector<ScriptStep> parse_script(const std::string& text, bool* no_mouse) {
             need(0, 1);
             step.kind = ScriptStep::Kind::Release;
             steps.push_back(step);
-        } else if (command == "click") {
+        } else if (command == "click" || command == "tap") {
             need(2, 3);
             ScriptStep move = step;
             move.kind = ScriptStep::Kind::Move;
             move.x = parse_int(args[0], line);
             move.y = parse_int(args[1], line);
             steps.push_back(move);
-            step.kind = ScriptStep::Kind::Press;
+            step.kind = command == "tap" ? ScriptStep::Kind::Tap : ScriptStep::Kind::Press;
             if (args.size() == 3) step.buttons = parse_button(args[2], line);
             steps.push_back(step);
+            if (command == "tap") continue;
             ScriptStep release = step;
             release.kind = ScriptStep::Kind::Release;
             steps.push_back(release);
@@ -199,33 +203,47 @@ void HeadlessPlatform::tick() {
     if (script_finished() && ++polls_since_script_end_ > kCallsAfterScriptEnd) finish();
 }
 
+bool HeadlessPlatform::mouse_ignored() const {
+    return key_polls_without_mouse_ >= kKeyPollsIgnoringMouse;
+}
+
 bool HeadlessPlatform::step_blocked() const {
     if (waiting_ && clock_ < wait_until_) return true;
     const ScriptStep& step = steps_[next_step_];
     // Without a mouse, mouse steps go by unnoticed.
     if (!has_mouse_ && (step.kind == ScriptStep::Kind::Move || step.kind == ScriptStep::Kind::Press ||
-                        step.kind == ScriptStep::Kind::Release))
+                        step.kind == ScriptStep::Kind::Tap || step.kind == ScriptStep::Kind::Release))
         return false;
     switch (step.kind) {
     case ScriptStep::Kind::Key:
         // Two empty polls: a loop that read the buttons just before they changed has had its
         // next pass, so drain loops never swallow the key.
         return !keys_.empty() || empty_key_polls_ < 2 || !mouse_seen_;
+    case ScriptStep::Kind::Screenshot:
+        // Like a key: the game has read and handled everything before it and is back at its
+        // keyboard (or, watching only the mouse, has had the time a press would give it).
+        return !keys_.empty() || !mouse_seen_ ||
+               (empty_key_polls_ < 2 && mouse_polls_since_key_ < kMousePollsForPress);
     case ScriptStep::Kind::Move:
         // The pointer moves once the game has settled after the last change of the mouse: it
         // has read the mouse a few times since, and with the buttons up it is back at its
         // keyboard. So a position read right after a press or a release is never a later one.
-        return !keys_.empty() || !mouse_seen_ || mouse_polls_since_change_ < kMousePollsToSettle ||
-               (buttons_ == 0 && empty_key_polls_ < 1 && mouse_polls_since_key_ < kMousePollsForPress);
+        return !keys_.empty() || !mouse_seen_ ||
+               (mouse_polls_since_change_ < kMousePollsToSettle && !mouse_ignored()) ||
+               (buttons_.held() == 0 && empty_key_polls_ < 1 && mouse_polls_since_key_ < kMousePollsForPress);
     case ScriptStep::Kind::Press:
+    case ScriptStep::Kind::Tap:
         // Like a key, a press waits until the game is back at its keyboard, so the drain loops
         // of the screen before do not swallow it; a game that only watches the mouse (a long
         // search) gets it after a while all the same.
         return !keys_.empty() || !mouse_seen_ ||
                (empty_key_polls_ < 1 && mouse_polls_since_key_ < kMousePollsForPress);
     case ScriptStep::Kind::Release:
-        // A button is held for a few readings of the mouse, as a finger would hold it.
-        return !keys_.empty() || !mouse_seen_ || mouse_polls_since_change_ < kMousePollsHeld;
+        // A button is held for a few readings of the mouse, as a finger would hold it. Nothing
+        // to release (the press was dropped) needs no waiting.
+        if (buttons_.held() == 0) return false;
+        return !keys_.empty() || !mouse_seen_ ||
+               (mouse_polls_since_change_ < kMousePollsHeld && !mouse_ignored());
     case ScriptStep::Kind::Close:
         return !keys_.empty() || !mouse_seen_;
     default:
@@ -248,20 +266,9 @@ void HeadlessPlatform::advance() {
             mouse_polls_since_change_ = 0;
             break;
         case ScriptStep::Kind::Press:
-            if (!has_mouse_) break;
-            buttons_ = step.buttons;
-            mouse_seen_ = false;
-            empty_key_polls_ = 0;
-            mouse_polls_since_key_ = 0;
-            mouse_polls_since_change_ = 0;
-            break;
+        case ScriptStep::Kind::Tap:
         case ScriptStep::Kind::Release:
-            if (!has_mouse_) break;
-            buttons_ = 0;
-            mouse_seen_ = false;
-            empty_key_polls_ = 0;
-            mouse_polls_since_key_ = 0;
-            mouse_polls_since_change_ = 0;
+            change_buttons(step);
             break;
         case ScriptStep::Kind::Wait:
             waiting_ = true;
@@ -277,6 +284,27 @@ void HeadlessPlatform::advance() {
     }
 }
 
+void HeadlessPlatform::change_buttons(const ScriptStep& step) {
+    if (!has_mouse_) return;
+    if (step.kind == ScriptStep::Kind::Release) {
+        if (buttons_.held() == 0) return;  // nothing to let go
+        buttons_.release(buttons_.held());
+        unseen_press_ = false;
+    } else {
+        buttons_before_press_ = buttons_;
+        unseen_press_ = true;
+        // A press replaces whatever was held.
+        buttons_.release(buttons_.held() & ~step.buttons);
+        buttons_.press(step.buttons);
+        if (step.kind == ScriptStep::Kind::Tap) buttons_.release(step.buttons);
+    }
+    mouse_seen_ = false;
+    empty_key_polls_ = 0;
+    mouse_polls_since_key_ = 0;
+    mouse_polls_since_change_ = 0;
+    key_polls_without_mouse_ = 0;
+}
+
 void HeadlessPlatform::finish() {
     snapshot();
     if (!final_screenshot_.empty()) write_screenshot(final_screenshot_);
@@ -285,6 +313,15 @@ void HeadlessPlatform::finish() {
 
 std::string HeadlessPlatform::poll_key() {
     tick();
+    buttons_.next_pass();
+    ++key_polls_without_mouse_;
+    if (!mouse_seen_ && mouse_ignored()) {
+        // The screen is not looking at the mouse: the change goes by unread, and a press the
+        // game never saw is as if it had not happened.
+        if (unseen_press_) buttons_ = buttons_before_press_;
+        unseen_press_ = false;
+        mouse_seen_ = true;
+    }
     advance();
     if (!keys_.empty()) {
         std::string key = keys_.front();
@@ -305,9 +342,11 @@ MouseReading HeadlessPlatform::read_mouse() {
     advance();
     if (mouse_seen_) ++mouse_polls_since_change_;
     mouse_seen_ = true;
+    unseen_press_ = false;
+    key_polls_without_mouse_ = 0;
     ++mouse_polls_since_key_;
     if (!has_mouse_) return {0, 0, 0};
-    return {buttons_, mouse_x_, mouse_y_};
+    return {buttons_.read(), mouse_x_, mouse_y_};
 }
 
 void HeadlessPlatform::set_mouse_position(int x, int y) {
@@ -324,6 +363,7 @@ double HeadlessPlatform::seconds_since_midnight() {
 void HeadlessPlatform::sleep(double seconds) {
     clock_ += std::max(0.0, seconds);
     tick();
+    buttons_.next_pass();
     advance();
 }
 

@@ -11,6 +11,8 @@
 //   press [BUTTON] [X Y]    a button goes down (left, right, middle or both; left by default)
 //   release            all buttons go up
 //   click X Y [BUTTON] move, press, release
+//   tap X Y [BUTTON]   move, then a press and its release both before the game's next reading
+//                      (a touchpad tap, an automation tool's click)
 //   wait SECONDS       virtual time passes while the game polls
 //   screenshot FILE    the screen as it is now, as a PNG file
 //   close              the user closes the window
@@ -18,8 +20,11 @@
 //
 // A key is typed only once the game has found the keyboard empty since the previous key was
 // read, so keys never fall into the drain loops of the screens that come before them; a press
-// lasts until the game has seen the button down. When the script has run out and the game has
-// come back to its keyboard a few hundred times with nothing to read (time enough for a
+// lasts until the game has seen the button down, and a screenshot too waits until the game
+// has read everything before it. A press, tap or release that the game does not read while it
+// polls its keyboard many times (a screen that is not looking at the mouse) is dropped, as a
+// real click would be missed, and the script goes on. When the script has run out and the game
+// has come back to its keyboard a few hundred times with nothing to read (time enough for a
 // screen's idle work), the run ends with ScriptFinished.
 #pragma once
 
@@ -30,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/button_latch.h"
 #include "platform/platform.h"
 
 namespace korvane::platform {
@@ -48,7 +54,7 @@ struct RecordedTone {
 };
 
 struct ScriptStep {
-    enum class Kind { Key, Move, Press, Release, Wait, Screenshot, Close };
+    enum class Kind { Key, Move, Press, Tap, Release, Wait, Screenshot, Close };
     Kind kind = Kind::Key;
     std::string key;
     int x = -1;
@@ -103,6 +109,8 @@ private:
     void tick();
     void advance();
     bool step_blocked() const;
+    bool mouse_ignored() const;
+    void change_buttons(const ScriptStep& step);
     [[noreturn]] void finish();
 
     std::vector<ScriptStep> steps_;
@@ -114,8 +122,13 @@ private:
     int empty_key_polls_ = 0;
     int mouse_polls_since_key_ = 0;
     int mouse_polls_since_change_ = 1000;  // mouse reads since the game saw its last change
-    int buttons_ = 0;
+    ButtonLatch buttons_;
     bool mouse_seen_ = true;   // the game has read the mouse since its buttons last changed
+    // Key polls in a row without a reading of the mouse, and what the buttons were before a
+    // press or tap the game has not read yet (put back when the game is not looking).
+    int key_polls_without_mouse_ = 0;
+    bool unseen_press_ = false;
+    ButtonLatch buttons_before_press_;
     int mouse_x_ = 320;
     int mouse_y_ = 240;
     bool pointer_visible_ = false;

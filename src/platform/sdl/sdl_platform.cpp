@@ -20,6 +20,7 @@
 #include <unistd.h>
 #endif
 
+#include "platform/button_latch.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_layout.h"
 #include "platform/sdl/sdl_x11.h"
@@ -209,6 +210,7 @@ public:
     }
 
     std::string poll_key() override {
+        buttons_.next_pass();
         if (keys_.empty()) {
             const auto now = Clock::now();
             if (now - last_change_ >= kIdleAfter && !frame_dirty_) {
@@ -230,8 +232,7 @@ public:
         if (Clock::now() - last_pump_ >= kPumpInterval) pump();
         if (options_.no_mouse) return kNoMouseReading;
         MouseReading reading;
-        reading.buttons = held_buttons_ | latched_buttons_;
-        latched_buttons_ = 0;
+        reading.buttons = buttons_.read();
         reading.x = frame_coordinate(to_output(mouse_x_, output_per_point_x_), layout_.left,
                                      layout_.width, kScreenWidth);
         reading.y = frame_coordinate(to_output(mouse_y_, output_per_point_y_), layout_.top,
@@ -274,6 +275,7 @@ public:
     void sleep(double seconds) override {
         const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                             std::chrono::duration<double>(seconds));
+        buttons_.next_pass();
         pump();
         // A close of the window does not cut the wait short: the game takes it as the Exit of
         // the screen in front once that screen's loop comes round, with its save prompt.
@@ -526,13 +528,12 @@ private:
             mouse_y_ = event.motion.y;
             break;
         case SDL_MOUSEBUTTONDOWN:
-            held_buttons_ |= button_bit(event.button.button);
-            latched_buttons_ |= button_bit(event.button.button);
+            buttons_.press(button_bit(event.button.button));
             mouse_x_ = event.button.x;
             mouse_y_ = event.button.y;
             break;
         case SDL_MOUSEBUTTONUP:
-            held_buttons_ &= ~button_bit(event.button.button);
+            buttons_.release(button_bit(event.button.button));
             mouse_x_ = event.button.x;
             mouse_y_ = event.button.y;
             break;
@@ -631,8 +632,7 @@ private:
 
     int mouse_x_ = 0;
     int mouse_y_ = 0;
-    int held_buttons_ = 0;
-    int latched_buttons_ = 0;
+    ButtonLatch buttons_;
 
     SDL_AudioDeviceID audio_ = 0;
     int audio_rate_ = kAudioRate;

@@ -1,5 +1,7 @@
 #include "platform/web/web_platform.h"
 
+#include "platform/button_latch.h"
+
 #include <emscripten.h>
 
 #include <algorithm>
@@ -31,7 +33,7 @@ EM_JS(void, korvane_js_attach, (), {
     K.x = 320;
     K.y = 240;
     K.held = 0;
-    K.latched = 0;
+    K.pressed = 0;
     K.frames = 0;
     K.wake = null;
     K.audio = null;
@@ -230,8 +232,9 @@ EM_JS(void, korvane_js_attach, (), {
         K.y = Math.min(479, Math.max(0, y));
     };
     const bit = (button) => button === 0 ? 1 : button === 2 ? 2 : button === 1 ? 4 : 0;
-    // A press is kept until the game has read it, so a click shorter than its polling counts.
-    K.press = (bits) => { K.held |= bits; K.latched |= bits; wake(); };
+    // The game learns what is held and what went down since it last looked (the latch that keeps
+    // a click shorter than its polling is on the C++ side, shared with the other machines).
+    K.press = (bits) => { K.held |= bits; K.pressed |= bits; wake(); };
     K.release = (bits) => { K.held &= ~bits; wake(); };
     // While the file-name dialog is open the keys go to the hidden field (a phone shows its
     // keyboard for it); otherwise to the canvas.
@@ -413,12 +416,13 @@ EM_JS(int, korvane_js_next_key, (), {
     return K.keys.length ? K.keys.shift() : -1;
 });
 
-// Buttons in bits 0..2, x from bit 3, y from bit 13.
+// The buttons held now in bits 0..2, those pressed since the last call in bits 3..5, x from
+// bit 6, y from bit 16.
 EM_JS(int, korvane_js_mouse, (), {
     const K = Module.korvane;
-    const buttons = K.held | K.latched;
-    K.latched = 0;
-    return buttons | (K.x << 3) | (K.y << 13);
+    const pressed = K.pressed;
+    K.pressed = 0;
+    return K.held | (pressed << 3) | (K.x << 6) | (K.y << 16);
 });
 
 EM_JS(void, korvane_js_set_mouse, (int x, int y), {
@@ -546,6 +550,7 @@ public:
     }
 
     std::string poll_key() override {
+        buttons_.next_pass();
         int key = korvane_js_next_key();
         if (key < 0) {
             const double now = emscripten_get_now();
@@ -566,7 +571,21 @@ public:
     MouseReading read_mouse() override {
         maybe_yield(emscripten_get_now());
         const int packed = korvane_js_mouse();
-        return {packed & 7, (packed >> 3) & 0x3FF, (packed >> 13) & 0x3FF};
+        const int held = packed & 7;
+        const int pressed = (packed >> 3) & 7;
+        // The page tells what is held and what went down since the last call; in between a
+        // button may have come up (a tap) or come up and gone down again.
+        for (int bit = 1; bit <= 4; bit <<= 1) {
+            const bool was_held = (buttons_.held() & bit) != 0;
+            if (pressed & bit) {
+                if (was_held) buttons_.release(bit);
+                buttons_.press(bit);
+                if (!(held & bit)) buttons_.release(bit);
+            } else if (was_held && !(held & bit)) {
+                buttons_.release(bit);
+            }
+        }
+        return {buttons_.read(), (packed >> 6) & 0x3FF, (packed >> 16) & 0x3FF};
     }
 
     void set_pointer_visible(bool visible) override {
@@ -584,6 +603,7 @@ public:
     double seconds_since_midnight() override { return korvane_js_time_of_day(); }
 
     void sleep(double seconds) override {
+        buttons_.next_pass();
         const double end = emscripten_get_now() + seconds * 1000.0;
         for (;;) {
             const double now = emscripten_get_now();
@@ -632,6 +652,7 @@ private:
     }
 
     std::vector<std::uint32_t> rgba_;
+    ButtonLatch buttons_;
     Frame frame_;
     bool have_frame_ = false;
     bool frame_dirty_ = false;
