@@ -3,16 +3,36 @@
 #include <emscripten.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <iostream>
 
 #include "app/run.h"
+#include "files/paths.h"
 #include "platform/web/web_platform.h"
+
+namespace {
+
+// Earlier versions of the page kept the boards apart, in the working directory, where no list
+// shows them now. They join the games, unless a file of the same name is there already (that
+// one was saved later, through the new lists); a board that cannot join stays where it was.
+void move_old_boards_to_game_folder(const std::filesystem::path& old_folder,
+                                    const std::filesystem::path& game_folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(old_folder, error)) {
+        if (!entry.is_regular_file(error) || entry.is_symlink(error)) continue;
+        const std::string name = entry.path().filename().string();
+        if (std::filesystem::exists(korvane::find_any_case(game_folder, name), error)) continue;
+        std::filesystem::rename(entry.path(), game_folder / name, error);
+    }
+}
+
+}  // namespace
 
 int main() {
     namespace web = korvane::platform;
     web::mount_web_files();
-    // Boards live in the game folder with the games; boards saved by earlier versions of the
-    // page stay in this folder, where no list shows them.
+    // Boards live in the game folder with the games.
+    move_old_boards_to_game_folder(web::kWebWorkingDirectory, web::kWebGameFolder);
     if (chdir(web::kWebWorkingDirectory) != 0) std::cout << "Korvane: no working directory\n";
     auto machine = web::make_web_platform();
     korvane::RunOptions options;

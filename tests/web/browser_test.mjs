@@ -416,9 +416,22 @@ async function main() {
         check(true, 'the saved game was written back to IndexedDB');
         const saved_screen = await screen(page);
 
+        // A board that an earlier version of the page kept apart, in its working directory,
+        // joins the games at the next load.
+        await page.evaluate(() => {
+            const games = '/korvane/halverne/korvane';
+            const saved = FS.readdir(games).find((name) => name.toUpperCase() === 'WEBTEST.KVB');
+            FS.writeFile('/korvane/boards/OLDBOARD.KVB', FS.readFile(games + '/' + saved));
+        });
+        await page.waitForFunction(() => Module.korvane.files_kept(), null, { timeout: 10000 });
+
         // A new page load starts the program afresh; the title screen opens the game again.
         await page.close();
         page = await open_page(context, url);
+        const [games, old_boards] = await page.evaluate(
+            () => [FS.readdir('/korvane/halverne/korvane'), FS.readdir('/korvane/boards')]);
+        check(games.includes('OLDBOARD.KVB') && !old_boards.includes('OLDBOARD.KVB'),
+              `an old board joins the games (${games.join(' ')})`);
         await keys(page, 'Space');
         await keys(page, 'o');
         await page.keyboard.type('WEBTEST');
