@@ -36,8 +36,7 @@ bool push_redo(BoardState& state, const RedoRecord& record) {
 MoveCells apply_move_to_board(BoardState& state) {
     const Cell from = state.selected_cell;
     const Cell to = state.target_cell;
-    // A jump spans two steps, so the sums are even.
-    const Cell over{(from.row + to.row) / 2, (from.column + to.column) / 2};
+    const Cell over = jumped_cell(from, to);
     state.over_cell = over;
 
     peg_list_append(state.pegs, to);
@@ -129,9 +128,9 @@ void invert_position(BoardState& state) {
         std::swap(undo.from_column, redo.from_column);
         std::swap(undo.to_row, redo.to_row);
         std::swap(undo.to_column, redo.to_column);
-        // The sums are always even: the midpoint is exact.
-        undo.over_row = static_cast<std::int16_t>((undo.from_row + undo.to_row) / 2);
-        undo.over_column = static_cast<std::int16_t>((undo.from_column + undo.to_column) / 2);
+        const Cell over = jumped_cell(undo.from(), undo.to());
+        undo.over_row = small(over.row);
+        undo.over_column = small(over.column);
     }
 }
 

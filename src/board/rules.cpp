@@ -25,6 +25,16 @@ std::span<const Direction> jump_directions(GridKind kind, bool diagonal_move) {
     return std::span<const Direction>(kSquareWithDiagonals).first(diagonal_move ? 8 : 4);
 }
 
+bool on_jump_line(Cell from, Cell to, GridKind kind, bool diagonal_move) {
+    const int dr = to.row - from.row;
+    const int dc = to.column - from.column;
+    if (dr % 2 != 0 || dc % 2 != 0) return false;
+    const Direction half{dr / 2, dc / 2};
+    for (const Direction d : jump_directions(kind, diagonal_move))
+        if (d == half) return true;
+    return false;
+}
+
 std::int16_t cell_value(const BoardGrid& grid, Cell cell) {
     return grid.in_row_range(cell.row, cell.column) ? grid.at(cell.row, cell.column) : kNoCell;
 }

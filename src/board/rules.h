@@ -22,6 +22,14 @@ struct Direction {
 // are lines of its lattice. The diagonal preference has no effect on hexagonal boards.
 std::span<const Direction> jump_directions(GridKind kind, bool diagonal_move);
 
+// Whether `to` lies two steps from `from` along one of those directions: the one test of a jump's
+// line, for play, the editor's reverse jumps and the checks of a saved game alike.
+bool on_jump_line(Cell from, Cell to, GridKind kind, bool diagonal_move);
+
+// The cell a jump passes over, halfway between its two ends (exact on every jump line: both sums
+// are even).
+constexpr Cell jumped_cell(Cell from, Cell to) { return {(from.row + to.row) / 2, (from.column + to.column) / 2}; }
+
 // The value of a board position as the rules see it: kNoCell for anything outside the row ranges
 // (BoardGrid::in_row_range), whatever it holds, so that no jump passes over or lands on a stray
 // value beside a row, in the row bookkeeping or outside the table.

@@ -123,7 +123,7 @@ int invert_board(BoardGrid& grid, int button) {
     for_each_range_position(grid, [button](std::int16_t& cell) {
         switch (button) {
             case kInvertCycle:
-                cell = cell == kHole ? kPeg : cell == kPeg ? kEditorOnly : kHole;
+                cell = next_in_click_cycle(cell);
                 break;
             case kInvertPegsAndHoles:
                 if (cell == kHole) cell = kPeg;

@@ -40,6 +40,11 @@ int to_editor_form(BoardGrid& grid, GridKind kind);
 // 10 are reset to kNoCell. The peg count does not change.
 void to_board_form(BoardGrid& grid);
 
+// The editor's click cycle: hole, peg, not on the board (kEditorOnly), hole again.
+constexpr std::int16_t next_in_click_cycle(std::int16_t value) {
+    return value == kHole ? kPeg : value == kPeg ? kEditorOnly : kHole;
+}
+
 // "Fill": every hole gets a peg. Returns the new peg count.
 int fill_board(BoardGrid& grid);
 

@@ -5,8 +5,8 @@
 #include "app/errors.h"
 #include "app/play.h"
 #include "board/board_state.h"
+#include "board/editor_rules.h"
 #include "board/preferences.h"
-#include "board/rules.h"
 #include "board/transforms.h"
 #include "display/board_renderer.h"
 #include "display/frames.h"
@@ -41,51 +41,11 @@ bool gate() {
     return offer_board_save_first() != SaveCancel;
 }
 
-// Undoing a jump of play: the peg at the origin jumps back over an empty middle cell onto the
-// empty target, leaving pegs on both.
-void reverse_jump() {
-    const Cell from = board.selected_cell;
-    const Cell to = board.target_cell;
-    const int dr = to.row - from.row;
-    const int dc = to.column - from.column;
-    const bool straight = (dc == 0 && (dr == 2 || dr == -2)) || (dr == 0 && (dc == 2 || dc == -2));
-    const bool diagonal = (dr == 2 || dr == -2) && (dc == 2 || dc == -2);
-    const bool allowed =
-        straight || (diagonal && (board.grid_kind == GridKind::Hex ? dr == dc : preferences.diagonal_move != 0));
-    if (!allowed) return;
-    board.over_cell = {(from.row + to.row) / 2, (from.column + to.column) / 2};
-    const Cell over = board.over_cell;
-    if (cell_value(board.grid, over) != kHole || cell_value(board.grid, to) != kHole) return;
-    board.grid.at(from.row, from.column) = kHole;
-    draw_cell(from);
-    board.grid.at(over.row, over.column) = kPeg;
-    draw_cell(over);
-    board.grid.at(to.row, to.column) = kPeg;
-    draw_cell(to);
-    ++board.peg_count;
-}
-
 void edit_cell(int x, int y) {
-    const Cell cell = cell_at(board.grid_kind, x, y);
-    // Only the working area is edited (in editor form every row's range is its working range): a
-    // board may carry holes outside it (catalogue board 13 has some right of it), which belong to
-    // no row and are not drawn in the editor's frame.
-    if (!board.grid.in_row_range(cell.row, cell.column)) return;
-    std::int16_t& v = board.grid.at(cell.row, cell.column);
-    if (v == kNoCell) return;
-    if (play.right_button_used == 0) {
-        // The click cycle: hole, peg, not on the board, hole again.
-        v = static_cast<std::int16_t>(v + 1 == 3 ? 0 : v + 1);
-        draw_cell(cell);
-        if (v == kPeg) ++board.peg_count;
-        if (v == kEditorOnly) --board.peg_count;
-        board.selected_cell = cell;
-    } else if (v == kPeg) {
-        board.selected_cell = cell;
-    } else if (v == kHole && cell_value(board.grid, board.selected_cell) == kPeg) {
-        board.target_cell = cell;
-        reverse_jump();
-    }
+    const EditorClick click = editor_click(board, cell_at(board.grid_kind, x, y), play.right_button_used != 0,
+                                           preferences.diagonal_move != 0);
+    if (!click.on_working_area) return;
+    for (const Cell cell : click.changed) draw_cell(cell);
     if (board.peg_count > 0) play.game_dirty = true;
     show_peg_count();
 }

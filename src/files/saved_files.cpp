@@ -4,6 +4,7 @@
 
 #include "board/peg_list.h"
 #include "board/rules.h"
+#include "board/transforms.h"
 #include "files/number_reader.h"
 #include "files/paths.h"
 
@@ -33,9 +34,8 @@ bool fits_16_bits(int value) { return value >= INT16_MIN && value <= INT16_MAX; 
 // The editor's working columns: every board the game makes fits inside them.
 bool range_fits(int row, int first, int last, GridKind kind) {
     if (first == kEmptyRowFirst && last == kEmptyRowLast) return true;
-    const int lowest = kind == GridKind::Square ? 1 : (row + 2) / 2;
-    const int highest = kind == GridKind::Square ? 12 : (row + 23) / 2;
-    return lowest <= first && first <= last && last <= highest;
+    const ColumnRange working = working_range(kind, row);
+    return working.first <= first && first <= last && last <= working.last;
 }
 
 bool grid_well_formed(const BoardGrid& grid, GridKind kind) {
@@ -59,20 +59,12 @@ bool on_board(const BoardGrid& grid, Cell cell) { return grid.in_row_range(cell.
 
 // A jump of play runs two steps along one of the grid's lines. The file does not tell whether
 // diagonal moves were allowed on a square board, so both of its diagonals are taken.
-bool jump_line(Cell from, Cell to, GridKind kind) {
-    const int dr = to.row - from.row;
-    const int dc = to.column - from.column;
-    if ((dr == 0 && (dc == 2 || dc == -2)) || (dc == 0 && (dr == 2 || dr == -2))) return true;
-    if (kind == GridKind::Hex) return (dr == 2 && dc == 2) || (dr == -2 && dc == -2);
-    return (dr == 2 || dr == -2) && (dc == 2 || dc == -2);
-}
-
-Cell midpoint(Cell from, Cell to) { return {(from.row + to.row) / 2, (from.column + to.column) / 2}; }
+bool jump_line(Cell from, Cell to, GridKind kind) { return on_jump_line(from, to, kind, true); }
 
 std::int16_t& cell_of(BoardGrid& grid, Cell cell) { return grid.at(cell.row, cell.column); }
 
 bool move_on_board(const BoardGrid& grid, Cell from, Cell over, Cell to, GridKind kind) {
-    return jump_line(from, to, kind) && over == midpoint(from, to) && on_board(grid, from) &&
+    return jump_line(from, to, kind) && over == jumped_cell(from, to) && on_board(grid, from) &&
            on_board(grid, over) && on_board(grid, to);
 }
 
@@ -97,7 +89,7 @@ bool redo_stack_replays(const KvbContents& file) {
     BoardGrid grid = file.grid;
     for (int i = file.redo_count; i >= 1; --i) {
         const RedoRecord& m = file.redo_stack[i];
-        const Cell over = midpoint(m.from(), m.to());
+        const Cell over = jumped_cell(m.from(), m.to());
         if (!move_on_board(grid, m.from(), over, m.to(), file.grid_kind)) return false;
         if (cell_of(grid, m.from()) != kPeg || cell_of(grid, over) != kPeg ||
             cell_of(grid, m.to()) != kHole)
