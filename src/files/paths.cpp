@@ -391,7 +391,12 @@ std::vector<fs::path> default_data_dirs(const fs::path& program) {
     // The running program's own file, wherever it was started from.
     auto exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) exe = fs::weakly_canonical(program, ec);
-    if (!ec && exe.has_parent_path()) dirs.push_back(exe.parent_path().parent_path() / "share" / "korvane");
+    if (!ec && exe.has_parent_path()) {
+        const fs::path prefix = exe.parent_path().parent_path();
+        dirs.push_back(prefix / "share" / "korvane");
+        // Installed as packaged games are: /usr/games/korvane, /usr/share/games/korvane.
+        dirs.push_back(prefix / "share" / "games" / "korvane");
+    }
 #ifdef KORVANE_INSTALLED_DATA_DIR
     dirs.emplace_back(KORVANE_INSTALLED_DATA_DIR);
 #endif

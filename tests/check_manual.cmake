@@ -1,0 +1,17 @@
+# Every option that `korvane --help` lists is in the manual page.
+execute_process(COMMAND ${KORVANE} --help OUTPUT_VARIABLE usage RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "korvane --help failed")
+endif()
+file(READ ${MANUAL} manual)
+string(REGEX MATCHALL "--[a-z][a-z-]*" options "${usage}")
+list(REMOVE_DUPLICATES options)
+foreach(option ${options})
+  # The page writes each hyphen as \-.
+  string(REPLACE "-" "\\-" written "${option}")
+  string(FIND "${manual}" "${written}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${option} (in korvane --help) is missing from data/package/korvane.6")
+  endif()
+endforeach()
+message(STATUS "the manual page lists ${options}")
