@@ -82,34 +82,41 @@ frame_shown() {
         cp "$work/$name-frame.png" "$work/reference.png"
     fi
 }
+# settled NAME LEFT TOP WIDTH HEIGHT: a root screenshot that shows the frame so, retried for a
+# few seconds while a busy machine may not have drawn it yet.
+settled() {
+    local try
+    for try in 1 2 3 4 5 6 7 8 9 10; do
+        shot "$1"
+        if ( frame_shown "$@" ) > /dev/null 2>&1; then return 0; fi
+        sleep 0.5
+    done
+    frame_shown "$@"
+}
 geometry() { xdotool getwindowgeometry --shell "$wid" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | tr '\n' ' '; }
 
 # In a window: 1x (a 2x window would not fit 768 pixels), centred on the screen.
 start
 before="$(geometry)"
-shot windowed
 eval "$before"
-frame_shown windowed "$X" "$Y" "$WIDTH" "$HEIGHT"
+settled windowed "$X" "$Y" "$WIDTH" "$HEIGHT"
 
 # Alt+Enter: the largest 4:3 rectangle of 1366 x 768 is 1024 x 768, at x = 171.
 xdotool key alt+Return
 sleep 1
-shot fullscreen
-frame_shown fullscreen 171 0 1024 768
+settled fullscreen 171 0 1024 768
 
 # Alt+Enter again: the window as it was.
 xdotool key alt+Return
 sleep 1
-shot windowed-again
+settled windowed-again "$X" "$Y" "$WIDTH" "$HEIGHT"
 [ "$(geometry)" = "$before" ] || fail "window came back as $(geometry), was $before"
-frame_shown windowed-again "$X" "$Y" "$WIDTH" "$HEIGHT"
 black windowed-again 100 384 || fail "the full-screen picture is still on the screen"
 
 # Full screen again.
 xdotool key alt+Return
 sleep 1
-shot fullscreen-again
-frame_shown fullscreen-again 171 0 1024 768
+settled fullscreen-again 171 0 1024 768
 
 # The mouse at 1.6 screen pixels per frame pixel: the title screen takes a click in the button
 # row (frame y 439 is screen y 703) as Exit from frame x 65 on; x 64 is outside every column.
@@ -134,7 +141,6 @@ stop
 
 # Started in full screen with whole scales only: 1x in the middle of the screen.
 start --fullscreen --integer-scale
-shot integer
-frame_shown integer 363 144 640 480
+settled integer 363 144 640 480
 stop
 echo "full screen test passed"
