@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The real window under a virtual X server: xdotool clicks with no delay between press and
+# release, as quick as a touchpad tap. In the editor a right click is read by the loop's second
+# reading of the buttons; every one of 20 reverse jumps made with such clicks must happen.
+# Usage: sdl_quick_click_test.sh KORVANE WORKDIR [TRIALS]
+set -euo pipefail
+korvane="$1"
+work="$2"
+trials="${3:-20}"
+rm -rf "$work"
+mkdir -p "$work/home"
+export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
+export SDL_AUDIODRIVER=dummy
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+: > "$work/display"
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+xvfb=$!
+korvane_pid=""
+cleanup() {
+    [ -n "$korvane_pid" ] && kill "$korvane_pid" 2>/dev/null || true
+    kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+number=""
+for _ in $(seq 100); do
+    number="$(tr -dc 0-9 < "$work/display" || true)"
+    [ -n "$number" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+done
+[ -n "$number" ] || fail "Xvfb did not start: $(tail -n 3 "$work/xvfb.log" 2>/dev/null)"
+export DISPLAY=":$number"
+
+(cd "$work" && exec "$korvane") > "$work/korvane.log" 2>&1 &
+korvane_pid=$!
+wid="$(timeout 20 xdotool search --sync --name '^Korvane$' | head -n 1)"
+[ -n "$wid" ] || fail "no window"
+xdotool windowfocus --sync "$wid" || true
+sleep 1
+xdotool key space   # past the welcome screen
+sleep 0.5
+xdotool key e       # the title screen's Edit Game: an empty square working area
+sleep 0.5
+
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+scale=$(( WIDTH / 640 < HEIGHT / 480 ? WIDTH / 640 : HEIGHT / 480 ))
+[ "$scale" -ge 1 ] || fail "window of ${WIDTH}x${HEIGHT} is smaller than the frame"
+left=$(( (WIDTH - 640 * scale) / 2 ))
+top=$(( (HEIGHT - 480 * scale) / 2 ))
+# Top-left of the image of square cell (row, column) in frame pixels.
+cell_x() { echo $(( 36 * $1 + 38 )); }
+cell_y() { echo $(( 35 * $1 + 49 )); }
+click() {  # row column button: press and release with nothing between them
+    xdotool mousemove --window "$wid" $(( left + ($(cell_x "$2") + 16) * scale )) \
+        $(( top + ($(cell_y "$1") + 16) * scale )) click "$3"
+    sleep 0.15
+}
+signature() {  # row column: a fingerprint of the cell's picture on the X screen
+    /usr/bin/import -window root "$work/shot.png"
+    /usr/bin/convert "$work/shot.png" -crop "$(( 32 * scale ))x$(( 32 * scale ))+$(( X + left + $(cell_x "$2") * scale ))+$(( Y + top + $(cell_y "$1") * scale ))" \
+        +repage -format '%#' info:-
+}
+
+# A peg at 5,5 and holes at 5,6 and 5,7 (a position without hole turns into a hole, then a peg).
+click 5 5 1; click 5 5 1; click 5 6 1; click 5 7 1
+sleep 0.3
+peg="$(signature 5 5)"
+hole="$(signature 5 6)"
+[ "$peg" != "$hole" ] || fail "a peg and a hole look the same"
+
+jumps=0
+for trial in $(seq "$trials"); do
+    # Right on the peg, right on the hole two cells away: the peg comes back over 5,6 to 5,7.
+    click 5 5 3; click 5 7 3
+    sleep 0.2
+    if [ "$(signature 5 6)" = "$peg" ] && [ "$(signature 5 7)" = "$peg" ]; then jumps=$(( jumps + 1 )); fi
+    # Back to a peg and two holes: 5,5 hole to peg; 5,6 and 5,7, if pegs, to no hole to hole.
+    if [ "$(signature 5 5)" = "$hole" ]; then click 5 5 1; fi
+    for column in 6 7; do
+        if [ "$(signature 5 $column)" = "$peg" ]; then click 5 "$column" 1; click 5 "$column" 1; fi
+    done
+    sleep 0.2
+    [ "$(signature 5 5)" = "$peg" ] && [ "$(signature 5 6)" = "$hole" ] && [ "$(signature 5 7)" = "$hole" ] ||
+        fail "trial $trial: the line could not be set up again"
+done
+echo "reverse jumps with quick right clicks: $jumps of $trials"
+[ "$jumps" -eq "$trials" ] || fail "only $jumps of $trials quick right clicks made their reverse jump"
