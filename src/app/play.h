@@ -33,6 +33,8 @@ enum class PlayContinuation { ResumeLoop, TitleLoop, StartGame, BeginPlay, PlayL
 PlayContinuation dispatch_play_command(PlayCommand command);
 // Opens play menu m (0: the about box) and carries out the command chosen in it.
 PlayContinuation run_play_menu(int m);
+// Whether a command that leaves the game asks "Save before proceding?" first.
+bool unsaved_game();
 // "Save before proceding?" with the screen under it put back; the answer.
 int offer_save_first();
 // Forgets every mark without drawing; the command that calls it redraws everything.

@@ -30,7 +30,7 @@ RandomSource game_random() {
 
 // Asks before a command discards a changed game; false when the player cancelled.
 bool gate() {
-    if (!(preferences.ask_save_change && play.game_dirty)) return true;
+    if (!unsaved_game()) return true;
     return offer_save_first() != SaveCancel;
 }
 
@@ -73,6 +73,8 @@ PlayContinuation move_menu(PlayCommand command) {
 }
 
 }  // namespace
+
+bool unsaved_game() { return preferences.ask_save_change && play.game_dirty; }
 
 void drop_marks() {
     board.selection_state = SelectionState::NoSelection;

@@ -119,6 +119,7 @@ Continuation play_loop() {
         if (!play_screen.board_drawn) draw_board();
         draw_pointer();
         PlayContinuation next = PlayContinuation::ResumeLoop;
+        note_unsaved_work(unsaved_game());
         if (take_close_request()) {
             // Closing the window is Exit: the save prompt, then the end.
             erase_pointer();

@@ -111,6 +111,7 @@ void start_program() {
 }
 
 void shutdown() {
+    note_unsaved_work(false);
     clear_screen();
     set_palette();
     clear_screen();

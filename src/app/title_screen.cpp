@@ -80,6 +80,7 @@ void move_selection(char key) {
 void run_title_screen() {
     if (app.title_selection < 1 || app.title_selection > 20) app.title_selection = 1;
     draw_title_screen();
+    note_unsaved_work(false);
     for (;;) {
         if (take_close_request()) {
             app.title_choice = TitleChoice::Exit;

@@ -291,6 +291,10 @@ void service_machine() { present_screen(); }
 
 bool close_pending() { return machine && machine->close_requested(); }
 
+void note_unsaved_work(bool unsaved) {
+    if (machine) machine->set_unsaved_work(unsaved);
+}
+
 bool take_close_request() {
     if (!close_pending()) return false;
     machine->clear_close_request();

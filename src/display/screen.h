@@ -108,5 +108,7 @@ void service_machine();
 bool close_pending();
 // Takes the request: true once for each time the window was closed.
 bool take_close_request();
+// Tells the machine whether the Exit of the screen in front would ask to save now.
+void note_unsaved_work(bool unsaved);
 
 }  // namespace korvane

@@ -37,7 +37,7 @@ Continuation editor_reset() {
 }
 
 bool gate() {
-    if (!(board.peg_count > 0 && play.game_dirty && preferences.ask_save_change)) return true;
+    if (!unsaved_board()) return true;
     return offer_board_save_first() != SaveCancel;
 }
 
@@ -123,6 +123,8 @@ EditorContinuation click_handling() {
 
 }  // namespace
 
+bool unsaved_board() { return board.peg_count > 0 && play.game_dirty && preferences.ask_save_change; }
+
 Continuation enter_editor() {
     load_editor_menus();
     board.peg_count = to_editor_form(board.grid, board.grid_kind);
@@ -143,6 +145,7 @@ Continuation editor_loop() {
         if (!play_screen.board_drawn) draw_board();
         draw_pointer();
         EditorContinuation next = EditorContinuation::ResumeLoop;
+        note_unsaved_work(unsaved_board());
         if (take_close_request()) {
             // Closing the window is the editor's Exit: the save prompt, then the end.
             erase_pointer();

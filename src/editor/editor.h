@@ -22,6 +22,8 @@ EditorContinuation dispatch_editor_command(EditorCommand command);
 // reduced to its scan code in place, which also turns the cursor keys into the letters the
 // keyboard pointer expects.
 void editor_shortcut(std::string& key, int& menu, EditorCommand& command);
+// Whether a command that leaves the board asks "Save before proceding?" first.
+bool unsaved_board();
 int offer_board_save_first();
 void show_peg_count();
 void draw_editor_screen();

@@ -65,9 +65,15 @@ public:
     // own (a phone) brings up its on-screen keyboard meanwhile; the others ignore it.
     virtual void set_text_entry_active(bool active) { (void)active; }
 
-    // True once the user has asked to close the window; the game ends the way "Exit" does.
+    // True once the user has asked to close the window; the game takes it as the Exit of the
+    // screen in front, with its save prompt.
     virtual bool close_requested() = 0;
     virtual void clear_close_request() = 0;
+
+    // Whether that Exit would ask to save now: a game or board with changes the player has not
+    // saved. A machine whose window can go away without the game being asked (a browser tab)
+    // warns the player with it; the others ignore it.
+    virtual void set_unsaved_work(bool unsaved) { (void)unsaved; }
 };
 
 }  // namespace korvane::platform

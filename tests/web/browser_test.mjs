@@ -407,6 +407,8 @@ async function main() {
         const after_two = expected([[7, 9], [6, 11], [6, 10]]);
         check(after_key_move === after_two, `a move with the keyboard pointer (${after_key_move})`);
 
+        check(await page.evaluate(() => Module.korvane.unsaved) === true, 'the page knows the game has unsaved moves');
+
         // Game > Save As..., a name, Enter; then wait for the files to reach IndexedDB.
         await keys(page, 'Alt+k', 'a');
         await page.keyboard.type('WEBTEST');
@@ -414,6 +416,7 @@ async function main() {
         await page.waitForFunction(() => Module.korvane.files_kept() && Module.korvane.syncs_done > 0, null,
                                    { timeout: 10000 });
         check(true, 'the saved game was written back to IndexedDB');
+        check(await page.evaluate(() => Module.korvane.unsaved) === false, 'a saved game leaves without a question');
         const saved_screen = await screen(page);
 
         // A board that an earlier version of the page kept apart, in its working directory,
@@ -440,6 +443,26 @@ async function main() {
         const reopened = position(shot, reference);
         check(reopened === after_two, `the saved game opens after a reload (${reopened})`);
         check(same_region(saved_screen, shot, 40, 100, 520, 400), 'the reopened board looks as it did when saved');
+
+        // Leaving the page with a move not saved: the game cannot put its own question, so the
+        // browser asks "Leave site?" first.
+        check(await page.evaluate(() => Module.korvane.unsaved) === false, 'an opened game leaves without a question');
+        const [from, to] = [hex_cell(7, 11), hex_cell(7, 9)];
+        await click(page, from.x + 16, from.y + 16);
+        await click(page, to.x + 16, to.y + 16);
+        await settle(page);
+        check(await page.evaluate(() => Module.korvane.unsaved) === true, 'a move makes the page ask before it goes');
+        const leave_question = new Promise((resolve) => {
+            page.once('dialog', async (dialog) => {
+                const type = dialog.type();
+                await dialog.accept();
+                resolve(type);
+            });
+            setTimeout(() => resolve('none'), 5000);
+        });
+        await page.close({ runBeforeUnload: true });
+        const asked = await leave_question;
+        check(asked === 'beforeunload', `leaving with an unsaved move asks first (${asked})`);
         await context.close();
 
         await phone(browser, url);

@@ -364,6 +364,15 @@ EM_JS(void, korvane_js_attach, (), {
         K.field.addEventListener('input', (e) => { if (!e.isComposing) take_text(); });
         K.field.addEventListener('compositionend', take_text);
     }
+
+    // A page that goes away cannot put the game's own question; with changes the game would ask
+    // to save, the browser asks its own "Leave site?" instead.
+    K.unsaved = false;
+    window.addEventListener('beforeunload', (e) => {
+        if (!K.unsaved) return;
+        e.preventDefault();
+        e.returnValue = 'unsaved';
+    });
 });
 
 // The file-name dialog opens or closes: the hidden text field takes the focus (and a phone's
@@ -381,6 +390,8 @@ EM_JS(void, korvane_js_text_entry, (int active), {
         K.canvas.focus({preventScroll: true});
     }
 });
+
+EM_JS(void, korvane_js_unsaved, (int unsaved), { Module.korvane.unsaved = unsaved !== 0; });
 
 // Gives the browser its turn: for `milliseconds`, or until the next input event when that comes
 // sooner. A zero wait goes through a message channel, which does not suffer the 4 ms minimum
@@ -623,6 +634,12 @@ public:
     bool close_requested() override { return false; }
     void clear_close_request() override {}
 
+    void set_unsaved_work(bool unsaved) override {
+        if (unsaved == unsaved_) return;
+        unsaved_ = unsaved;
+        korvane_js_unsaved(unsaved);
+    }
+
 private:
     void maybe_yield(double now) {
         if (now - last_yield_ >= kYieldIntervalMs) yield(0);
@@ -657,6 +674,7 @@ private:
     bool have_frame_ = false;
     bool frame_dirty_ = false;
     int pointer_shown_ = -1;
+    bool unsaved_ = false;
     double last_change_ = 0;
     double last_render_ = -1e9;
     double last_yield_ = 0;
