@@ -162,6 +162,37 @@ TEST(Menus, RightButtonChoiceIsRemembered) {
     EXPECT_EQ(play.right_button_used, 0);
 }
 
+// Whatever a menu closes with, the last wait of it leaves the buttons that ended it: -1 for a
+// key, 1 for the right button. Only the about box opened straight from Alt+A leaves the value.
+TEST(Menus, EveryWaitOfAMenuSetsTheRightButton) {
+    const std::string right_choice = "click 190 70\nclick 200 102 right\n";  // "Undo", greyed
+    struct Case { const char* what; std::string script; int right_button_used; };
+    const Case cases[] = {
+        {"Esc after a right-button choice", right_choice + "key Alt+M Esc\n", -1},
+        {"a key that is no hot key", right_choice + "key Alt+M q\n", -1},
+        {"Left into the about box", right_choice + "key Alt+K Left\nkey x\n", -1},
+        {"a right click outside the open menu", "click 190 70\nclick 500 300 right\n", 1},
+        {"the about box from Alt+A", right_choice + "key Alt+A\nkey x\n", 1},
+    };
+    for (const Case& c : cases) {
+        run_game(kTriangle + c.script);
+        EXPECT_EQ(play.right_button_used, c.right_button_used) << c.what;
+    }
+}
+
+// In the editor Space at the keyboard pointer edits as the last menu's buttons say: after a menu
+// closed with Esc it acts as the right button, which does nothing on an empty position.
+TEST(Menus, TheEditorsKeyboardPointerFollowsTheLastMenu) {
+    const std::string editor = "nomouse\n" + std::string(testing::kPastWelcome) + "key E\n";
+    run_game(editor);
+    const BoardGrid untouched = board.grid;
+    run_game(editor + "key Space\n");
+    EXPECT_NE(board.grid, untouched) << "Space with the left button's meaning makes a hole";
+    run_game(editor + "key Alt+B Esc\nkey Space\n");
+    EXPECT_EQ(play.right_button_used, -1);
+    EXPECT_EQ(board.grid, untouched);
+}
+
 TEST(Commands, UndoRedoAndReplayingByClick) {
     // Undo twice, then click the move undone last: replayed from the redo stack, the other stays.
     auto run = run_game(kTriangle + moves(2) + "key Alt+Z Alt+Z\n" + play_moves({kTriangleSolution[0]}, 1));

@@ -81,12 +81,12 @@ ItemDecoration decorate_editor_item(int command) {
 
 EditorContinuation run_editor_menu(int m) {
     const MenuChoice choice = run_pull_down(m, decorate_editor_item, false);
+    if (choice.waited) play.right_button_used = choice.right_button_used;
     if (choice.kind == MenuChoice::Kind::AboutBox) {
         show_about_box();
         return EditorContinuation::ResumeLoop;
     }
     if (choice.kind != MenuChoice::Kind::Command) return EditorContinuation::ResumeLoop;
-    play.right_button_used = choice.right_button_used;
     return dispatch_editor_command(static_cast<EditorCommand>(choice.command));
 }
 

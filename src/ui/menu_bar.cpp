@@ -153,9 +153,16 @@ void toggle_highlight(int left, int h) { put_image(left + 1, 16 * h + 80, pictur
 bool in_menu_bar(int x, int y) { return y > kBarTop && y < kBarBottom && x > kBarLeft && x < kBarRight; }
 
 MenuChoice run_pull_down(int m, const MenuDecorator& decorate, bool play_mode) {
+    // Every wait of the menu sets the right-button reading, so it also holds for a menu closed
+    // without a command, and for the menu (or about box) a Left or Right key moved on to.
+    MenuChoice choice;
+    const auto closed = [&choice](MenuChoice::Kind kind) {
+        choice.kind = kind;
+        return choice;
+    };
     for (;;) {
-        if (m == 0) return {MenuChoice::Kind::AboutBox, 0, 0, -1};
-        if (m < 0 || m > kMenuCount) return {};
+        if (m == 0) return closed(MenuChoice::Kind::AboutBox);
+        if (m < 0 || m > kMenuCount) return closed(MenuChoice::Kind::Nothing);
         const int left = 96 * m - 28;
         const int n = menu_table.item_count[m];
         const int bottom = 16 * n + 104;
@@ -167,7 +174,6 @@ MenuChoice run_pull_down(int m, const MenuDecorator& decorate, bool play_mode) {
 
         int h = 1;
         int next_menu = -1;  // set when the menu hands over to a neighbour
-        MenuChoice choice;
         for (;;) {
             toggle_highlight(left, h);
             int buttons = 0;
@@ -178,6 +184,7 @@ MenuChoice run_pull_down(int m, const MenuDecorator& decorate, bool play_mode) {
                 show_pointer();
             }
             choice.right_button_used = buttons - 1;
+            choice.waited = true;
             alt_key_to_letter(key);
             mouse_hide();
             if (key.size() == 2) {
@@ -214,7 +221,7 @@ MenuChoice run_pull_down(int m, const MenuDecorator& decorate, bool play_mode) {
                         if (letter == want) item = i;
                     }
                 }
-                if (item == 0) return {};
+                if (item == 0) return closed(MenuChoice::Kind::Nothing);
                 if (play_mode) choice.right_button_used = 0;
                 choice.kind = MenuChoice::Kind::Command;
                 choice.menu = m;
@@ -235,7 +242,7 @@ MenuChoice run_pull_down(int m, const MenuDecorator& decorate, bool play_mode) {
                 next_menu = menu_at_x(x);
                 break;
             }
-            if (!on_item) return {};
+            if (!on_item) return closed(MenuChoice::Kind::Nothing);
             choice.kind = MenuChoice::Kind::Command;
             choice.menu = m;
             choice.item = item;

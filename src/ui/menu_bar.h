@@ -69,8 +69,12 @@ struct MenuChoice {
     int menu = 0;
     int item = 0;
     int command = 0;  // the item's PlayCommand or EditorCommand
-    // 0 for the left button, 1 the right, 2 both; -1 when a key ended the wait.
+    // What ended the menu's last wait, whatever the menu then closed with: 0 for the left
+    // button, 1 the right, 2 both; -1 a key. `waited` is false when the menu closed before
+    // waiting at all (the about box opened from the logo or with Alt+A): the caller's own
+    // value then stands.
     int right_button_used = -1;
+    bool waited = false;
 };
 
 // Opens menu m of the current table and runs it until it closes; Left, Right and clicks on
