@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 #include "display/font.h"
 #include "display/screen.h"
 
@@ -161,6 +166,40 @@ TEST_F(ScreenTest, LineEndOnTheLastRowScrollsOneTextRow) {
     EXPECT_EQ(screen.cursor_row, 30);
     EXPECT_EQ(screen.cursor_column, 1);
     EXPECT_EQ(count_colour(0, 464, 639, 479, 15), 0);  // the new bottom row is clear
+}
+
+// Whether text cell (row, column) shows the character in colour 15 on black.
+::testing::AssertionResult shows_glyph(int row, int column, char ch) {
+    const Glyph& g = font_glyph(static_cast<unsigned char>(ch));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x)
+            if (pixel_at((column - 1) * 8 + x, (row - 1) * 16 + y) != ((g[y] & (0x80 >> x)) ? 15 : 0))
+                return ::testing::AssertionFailure() << "no '" << ch << "' at row " << row << ", column " << column;
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(ScreenTest, TextPastTheLastColumnWrapsButRowThirtyNeverScrolls) {
+    set_pixel(5, 20, 6);  // text row 2
+    // Past column 80 of row 29 the text goes on at the start of row 30.
+    locate(29, 79);
+    print_text("ABCD", false);
+    EXPECT_TRUE(shows_glyph(29, 80, 'B'));
+    EXPECT_TRUE(shows_glyph(30, 1, 'C'));
+    EXPECT_TRUE(shows_glyph(30, 2, 'D'));
+    EXPECT_EQ(screen.cursor_row, 30);
+    EXPECT_EQ(screen.cursor_column, 3);
+    // Past column 80 of row 30 the rest is dropped: nothing scrolls or is written over.
+    locate(30, 79);
+    print_text("0123", false);
+    EXPECT_EQ(pixel_at(5, 20), 6) << "the screen scrolled";
+    EXPECT_TRUE(shows_glyph(30, 79, '0'));
+    EXPECT_TRUE(shows_glyph(30, 80, '1'));
+    EXPECT_TRUE(shows_glyph(30, 1, 'C'));
+    EXPECT_TRUE(shows_glyph(29, 80, 'B'));
+    EXPECT_EQ(screen.cursor_row, 30);
+    print_text("", true);  // a line end still scrolls
+    EXPECT_EQ(pixel_at(5, 4), 6);
+    EXPECT_TRUE(shows_glyph(29, 1, 'C'));
 }
 
 TEST_F(ScreenTest, ClearScreenBlanksAndHomesTheCursor) {

@@ -267,7 +267,12 @@ void locate(int row, int column) {
 
 void print_text(std::string_view text, bool line_end) {
     for (char ch : text) {
-        if (screen.cursor_column > kTextColumns) new_text_line();
+        if (screen.cursor_column > kTextColumns) {
+            // Past column 80 the text goes on at the start of the next row; on row 30 only a
+            // line end scrolls, so the rest of the text is dropped.
+            if (screen.cursor_row == kTextRows) break;
+            new_text_line();
+        }
         draw_glyph(screen.cursor_row, screen.cursor_column, static_cast<unsigned char>(ch));
         ++screen.cursor_column;
     }

@@ -76,8 +76,10 @@ std::uint32_t standard_palette_entry(int register_index);
 
 void set_text_colour(int colour);
 void locate(int row, int column);
-// Writes the text at the cursor in opaque 8 x 16 cells and advances the cursor. With a line end
-// the cursor goes to column 1 of the next row; on row 30 that scrolls the screen up one row.
+// Writes the text at the cursor in opaque 8 x 16 cells and advances the cursor; text past
+// column 80 goes on at the start of the next row, except on row 30, where it is dropped. With a
+// line end the cursor goes to column 1 of the next row; on row 30 only that scrolls the screen
+// up one row.
 void print_text(std::string_view text, bool line_end);
 void clear_screen();
 
