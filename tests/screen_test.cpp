@@ -233,5 +233,29 @@ TEST(Random, SameSeedSameValuesAllInRange) {
     EXPECT_NE(random_value(), first[0]);
 }
 
+// Every tick of the clock in a day, 1/18.2 s apart, starts the generator somewhere else, and
+// so do the eighths of a tick that finer clocks give.
+TEST(Random, EveryClockTickOfTheDayGivesItsOwnSeed) {
+    constexpr int kTicksPerDay = 1'572'480;  // 86400 s at 18.2 ticks a second
+    std::vector<std::uint32_t> states;
+    states.reserve(kTicksPerDay + 8);
+    for (int tick = 0; tick < kTicksPerDay; ++tick) {
+        seed_random(tick / 18.2);
+        states.push_back(random_state);
+    }
+    for (int eighth = 1; eighth < 8; ++eighth) {
+        seed_random((1000 + eighth / 8.0) / 18.2);
+        states.push_back(random_state);
+    }
+    std::sort(states.begin(), states.end());
+    EXPECT_EQ(std::adjacent_find(states.begin(), states.end()), states.end()) << "two clock values share a seed";
+    EXPECT_LE(states.back(), 0xFFFFFFu);
+    // Neighbouring ticks start far apart: their first values differ in the leading bits.
+    seed_random(1000 / 18.2);
+    const float first = random_value();
+    seed_random(1001 / 18.2);
+    EXPECT_GT(std::abs(random_value() - first), 1.0f / 4096);
+}
+
 }  // namespace
 }  // namespace korvane

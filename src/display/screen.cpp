@@ -1,6 +1,7 @@
 #include "display/screen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -325,9 +326,21 @@ void tone(double frequency, double ticks) {
 }
 
 void seed_random(double seed) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &seed, sizeof bits);
-    random_state = static_cast<std::uint32_t>((bits ^ (bits >> 24) ^ (bits >> 48)) & 0xFFFFFF);
+    // The clock ticks 18.2 times a second, 1,572,480 times a day. Counted in eighths of a tick,
+    // a day still fits the generator's 24 bits, so no two ticks (nor two eighths of one) give
+    // the same count; each step below is one-to-one on 24-bit values (an odd multiplier, a
+    // right xor-shift), so no two counts give the same state either, and neighbouring ticks
+    // land far apart.
+    constexpr double kCountsPerSecond = 18.2 * 8;
+    constexpr std::uint32_t kMask = 0xFFFFFF;
+    const double count = std::floor(seed * kCountsPerSecond);
+    std::uint32_t x = 0;
+    if (std::isfinite(count)) x = static_cast<std::uint32_t>(static_cast<std::int64_t>(std::fmod(count, 16777216.0)));
+    x = ((x & kMask) * 0x9E3779u) & kMask;
+    x ^= x >> 12;
+    x = (x * 0xC2B2AFu) & kMask;
+    x ^= x >> 11;
+    random_state = x;
 }
 
 float random_value() {
