@@ -9,7 +9,6 @@
 #include "editor/editor.h"
 #include "display/screen.h"
 #include "files/paths.h"
-#include "platform/headless/headless_platform.h"
 
 namespace korvane {
 

@@ -31,6 +31,10 @@ struct MouseReading {
     int y = 0;
 };
 
+// Thrown by a machine whose input has run out (a script, a test's random input): the run ends
+// here, and the program's driver lets it through to its caller.
+struct ScriptFinished {};
+
 class Platform {
 public:
     virtual ~Platform() = default;

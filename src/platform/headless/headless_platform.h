@@ -40,9 +40,6 @@
 
 namespace korvane::platform {
 
-// The script has run out: the run ends here.
-struct ScriptFinished {};
-
 // A script line that cannot be understood.
 struct ScriptError : std::runtime_error {
     using std::runtime_error::runtime_error;
