@@ -1,5 +1,6 @@
-// Run by hand: build-harden/bench/korvane_play_bench --benchmark_repetitions=5 \
-//     --benchmark_report_aggregates_only=true --benchmark_min_time=0.2
+// Run by hand:
+//   build-harden/bench/korvane_play_bench --benchmark_repetitions=5
+//       --benchmark_report_aggregates_only=true --benchmark_min_time=0.2
 //
 // The play screen's costs: a full redraw of the screen with catalogue board 20 in play, and one
 // move with the incremental possible-move count that follows it, taken back again.

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "8..........\n",
                  {11, 3, 0x2080, 0x0080, 0x0080, 0x0080, 0, 0x0040, 0x4000, 0, 0, 0, 0, 0x0080}},
         PackCase{"OnePixel", "9\n", {1, 1, 0x0080, -32768}}),
-    [](const testing::TestParamInfo<PackCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PackCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST(ParsePicture, ReadsDotsLowerCaseDigitsCommentsAndCrLf) {
     const Picture picture = parse_ok("# a comment\r\na.\r\n\r\n#  another\r\nF0\r\n");
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadText{"LongRow", "12\n12\n123\n", 3, "3 pixels wide"},
                     BadText{"OnlyComments", "# nothing here\n", 0, "no rows"},
                     BadText{"Empty", "", 0, "no rows"}),
-    [](const testing::TestParamInfo<BadText>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BadText>& param_info) { return std::string(param_info.param.name); });
 
 struct PlaceCase {
     int place;

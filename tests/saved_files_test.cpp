@@ -1160,7 +1160,9 @@ TEST(GameFolder, AFolderOfAnotherUserIsNotUsed) {
                !write_game_file(state, 13, "MINE.KVB") && !save_preferences({0, 0, 0, 1});
     });
     EXPECT_TRUE(refused);
-    if (::geteuid() == 0) EXPECT_EQ(names_in(folder), (std::vector<std::string>{"KORVANE.PRF", "PLANTED.KVB"}));
+    if (::geteuid() == 0) {
+        EXPECT_EQ(names_in(folder), (std::vector<std::string>{"KORVANE.PRF", "PLANTED.KVB"}));
+    }
 }
 
 // ---- Files planted where the game's go ---------------------------------------------------------

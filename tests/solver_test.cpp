@@ -78,8 +78,9 @@ void reference_take_back(BoardState& s) {
 }
 
 int reference_progress(const std::vector<std::vector<Candidate>>&, const std::vector<int>& n, const std::vector<int>& t) {
-    const float x = ((t[0] - 1) + ((t[1] - 1) + ((t[2] - 1) + static_cast<float>(t[3]) / n[3]) / n[2]) / n[1]) /
-                        n[0] * 75.0f + 519.0f;
+    const auto f = [](int v) { return static_cast<float>(v); };
+    const float x =
+        (f(t[0] - 1) + (f(t[1] - 1) + (f(t[2] - 1) + f(t[3]) / f(n[3])) / f(n[2])) / f(n[1])) / f(n[0]) * 75.0f + 519.0f;
     return static_cast<int>(std::nearbyint(x));
 }
 
@@ -407,7 +408,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, SkippingFromTheStart,
                                            // Two buckets: positions are forgotten all the time.
                                            SkippingCase{"Tiny", 128},
                                            SkippingCase{"None", 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A board as wide and tall as the table allows, with pegs in its outer rows and columns, so that
 // the search's sets of cells take more than two machine words.

@@ -21,13 +21,13 @@ namespace {
 // so the light seems to come from there.
 void draw_welcome_ball() {
     for (int i = 1; i <= 6; ++i) {
-        const int e = static_cast<int>(std::nearbyint(4.0f * i - 0.15f * static_cast<float>(i * i)));
+        const int e = static_cast<int>(std::nearbyint(4.0f * static_cast<float>(i) - 0.15f * static_cast<float>(i * i)));
         draw_circle(320 - e, 240 - e, 130 - 10 * i, i);
         flood_fill(320 - e, 240 - e, i, -1);
     }
     for (int i = 9; i <= 14; ++i) {
         const int e = static_cast<int>(
-            std::nearbyint(4.0f * i - 8.0f - 0.15f * static_cast<float>((i - 2) * (i - 2))));
+            std::nearbyint(4.0f * static_cast<float>(i) - 8.0f - 0.15f * static_cast<float>((i - 2) * (i - 2))));
         draw_circle(320 - e, 240 - e, 150 - 10 * i, i);
         flood_fill(320 - e, 240 - e, i, -1);
     }

@@ -206,7 +206,8 @@ void save_rect(int x1, int y1, int x2, int y2, ImageBuffer& buffer) {
         for (int col = 0; col < w; ++col) {
             const int colour = pixel_at(x1 + col, y1 + row);
             for (int plane = 0; plane < 4; ++plane)
-                if (colour & (1 << plane)) planes[plane * row_bytes + col / 8] |= 0x80 >> (col % 8);
+                if (colour & (1 << plane))
+                    planes[plane * row_bytes + col / 8] |= static_cast<std::uint8_t>(0x80 >> (col % 8));
         }
     }
 }
