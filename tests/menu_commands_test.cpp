@@ -78,6 +78,20 @@ TEST(Menus, LeftOfTheFirstMenuIsTheAboutBoxAndRightOfTheLastNothing) {
     EXPECT_EQ(run.machine->pixels(), before.machine->pixels());
 }
 
+// Rows 11 to 13 of the about box run between its two peg pictures, (195, 165) and (418, 165),
+// 32 pixels square, which are drawn after the text: a text cell reaching under either would be
+// cut by it. The parts of such cells beside the pictures must stay black.
+TEST(AboutBox, NoTextRunsUnderThePegPictures) {
+    const auto run = run_game(kTriangle + "key Alt+A\n");
+    const int bands[][2] = {{192, 194}, {227, 231}, {416, 417}, {450, 455}};
+    for (int y = 10 * 16; y < 13 * 16; ++y)
+        for (const auto& band : bands)
+            for (int x = band[0]; x <= band[1]; ++x) ASSERT_EQ(run.pixel(x, y), 0) << "text at " << x << ", " << y;
+    EXPECT_EQ(run.text(11, 33, 18), "Korvane DOS v1.082");
+    EXPECT_EQ(run.text(12, 32, 20), "A peg-jumping puzzle");
+    EXPECT_EQ(run.text(13, 35, 11), "by HALVERNE");
+}
+
 TEST(Menus, MouseChoosesByThePressAndOpensOtherTitles) {
     struct Case { const char* what; std::string clicks; int undo_count; };
     const Case cases[] = {

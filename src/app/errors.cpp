@@ -37,8 +37,10 @@ void show_about_box() {
     draw_raised_frame(171, 141, 469, 339);
     locate(11, 33);
     print_text("Korvane DOS v1.082", false);
+    // Rows 11 to 13 run between the two peg pictures: from column 32 no more than 21 characters
+    // fit, and 20 stand centred like the title above.
     locate(12, 32);
-    print_text("A game of jumping pegs", false);
+    print_text("A peg-jumping puzzle", false);
     locate(13, 35);
     print_text("by HALVERNE", false);
     static constexpr const char* kCredits[4] = {"Square & hex boards", "Undo, redo, solver", "A board editor",
