@@ -31,6 +31,8 @@ void draw_play_screen();
 enum class PlayContinuation { ResumeLoop, TitleLoop, StartGame, BeginPlay, PlayLoopEntry, EditorEntry };
 
 PlayContinuation dispatch_play_command(PlayCommand command);
+// How a play menu shows a command: grey, or checked.
+ItemDecoration decorate_play_item(int command);
 // Opens play menu m (0: the about box) and carries out the command chosen in it.
 PlayContinuation run_play_menu(int m);
 // Whether a command that leaves the game asks "Save before proceding?" first.

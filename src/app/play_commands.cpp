@@ -219,15 +219,4 @@ ItemDecoration decorate_play_item(int command) {
     return look;
 }
 
-PlayContinuation run_play_menu(int m) {
-    const MenuChoice choice = run_pull_down(m, decorate_play_item, true);
-    if (choice.waited) play.right_button_used = choice.right_button_used;
-    if (choice.kind == MenuChoice::Kind::AboutBox) {
-        show_about_box();
-        return PlayContinuation::ResumeLoop;
-    }
-    if (choice.kind != MenuChoice::Kind::Command) return PlayContinuation::ResumeLoop;
-    return dispatch_play_command(static_cast<PlayCommand>(choice.command));
-}
-
 }  // namespace korvane

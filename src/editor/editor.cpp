@@ -18,6 +18,7 @@
 #include "input/keyboard_pointer.h"
 #include "input/mymo.h"
 #include "platform/keys.h"
+#include "ui/board_screen.h"
 #include "ui/menu_bar.h"
 #include "ui/message_box.h"
 #include "ui/widgets.h"
@@ -79,47 +80,43 @@ ItemDecoration decorate_editor_item(int command) {
     return look;
 }
 
-EditorContinuation run_editor_menu(int m) {
-    const MenuChoice choice = run_pull_down(m, decorate_editor_item, false);
-    if (choice.waited) play.right_button_used = choice.right_button_used;
-    if (choice.kind == MenuChoice::Kind::AboutBox) {
-        show_about_box();
-        return EditorContinuation::ResumeLoop;
-    }
-    if (choice.kind != MenuChoice::Kind::Command) return EditorContinuation::ResumeLoop;
-    return dispatch_editor_command(static_cast<EditorCommand>(choice.command));
-}
-
-EditorContinuation key_handling(std::string key) {
-    mouse_hide();
+KeyRequest editor_alt_key(int scan) {
+    std::string key = keys::extended(scan);
     int menu = -1;
     EditorCommand command = EditorCommand::None;
     editor_shortcut(key, menu, command);
-    if (command != EditorCommand::None) {
-        const EditorContinuation next = dispatch_editor_command(command);
-        if (next != EditorContinuation::ResumeLoop) return next;
-    } else if (menu >= 0) {
-        return run_editor_menu(menu);
-    }
-    if (keyboard_pointer.keyboard_mode) {
-        move_pointer(key, board.grid_kind);
-        if (key == " " || key == std::string(1, keys::kEnter)) edit_cell(keyboard_pointer.pointer_x, keyboard_pointer.pointer_y);
-    }
-    return EditorContinuation::ResumeLoop;
+    return {menu, static_cast<int>(command)};
 }
 
-EditorContinuation click_handling() {
-    wait_for_release();
-    const int x = mouse_state(1);
-    const int y = mouse_state(2);
-    if (in_menu_bar(x, y)) {
-        const int m = menu_at_x(x);
-        if (m <= kMenuCount) return run_editor_menu(m);
-        return EditorContinuation::ResumeLoop;
+// The editor takes the left and the right button alone; the right one makes reverse jumps.
+bool editor_press() {
+    if (mouse_state(0) == 1) {
+        play.right_button_used = 0;
+        return true;
     }
-    edit_cell(x, y);
-    return EditorContinuation::ResumeLoop;
+    if (mouse_state(0) == 2) {
+        play.right_button_used = 1;
+        return true;
+    }
+    return false;
 }
+
+const BoardScreen<EditorContinuation> kEditorScreen{
+    .draw_screen = draw_editor_screen,
+    .unsaved_work = unsaved_board,
+    .alt_key = editor_alt_key,
+    .dispatch = [](int command) { return dispatch_editor_command(static_cast<EditorCommand>(command)); },
+    .decorate = decorate_editor_item,
+    .play_mode = false,
+    .about_box = show_about_box,
+    .set_right_button = [](int used) { play.right_button_used = used; },
+    .click_board = edit_cell,
+    .take_press = editor_press,
+    .idle = nullptr,
+    .pointer_in_keyboard_mode = false,
+    .exit_command = static_cast<int>(EditorCommand::Exit),
+    .keys_use_left_button = false,
+};
 
 }  // namespace
 
@@ -140,43 +137,16 @@ Continuation new_editor_board() {
 }
 
 Continuation editor_loop() {
-    for (;;) {
-        if (!play_screen.screen_drawn) draw_editor_screen();
-        if (!play_screen.board_drawn) draw_board();
-        draw_pointer();
-        EditorContinuation next = EditorContinuation::ResumeLoop;
-        note_unsaved_work(unsaved_board());
-        if (take_close_request()) {
-            // Closing the window is the editor's Exit: the save prompt, then the end.
-            erase_pointer();
-            mouse_hide();
-            next = dispatch_editor_command(EditorCommand::Exit);
-        } else if (const std::string key = poll_key(); !key.empty()) {
-            erase_pointer();
-            next = key_handling(key);
-        } else if (!keyboard_pointer.keyboard_mode) {
-            show_pointer();
-            if (mouse_state(0) == 1) {
-                play.right_button_used = 0;
-                mouse_hide();
-                next = click_handling();
-            } else if (mouse_state(0) == 2) {
-                play.right_button_used = 1;
-                mouse_hide();
-                next = click_handling();
-            }
-        }
-        switch (next) {
-        case EditorContinuation::ResumeLoop:
-            break;
-        case EditorContinuation::NewBoard:
-            return Continuation::NewEditorBoard;
-        case EditorContinuation::StartPlay:
-            return start_catalogue_game(0);
-        case EditorContinuation::TitleLoop:
-            return Continuation::TitleLoop;
-        }
+    switch (run_board_screen(kEditorScreen)) {
+    case EditorContinuation::ResumeLoop:
+    case EditorContinuation::TitleLoop:
+        break;
+    case EditorContinuation::NewBoard:
+        return Continuation::NewEditorBoard;
+    case EditorContinuation::StartPlay:
+        return start_catalogue_game(0);
     }
+    return Continuation::TitleLoop;
 }
 
 void editor_shortcut(std::string& key, int& menu, EditorCommand& command) {
