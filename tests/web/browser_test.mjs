@@ -1,8 +1,8 @@
 // Plays Korvane in headless Chromium: the welcome screen, a board started with a click, a move
 // with clicks and one with the keyboard pointer, a menu, then a game saved, the page reloaded
 // and the game opened again. Then as a phone (390 x 844, touch): taps and long presses in the
-// editor, a name typed through the page's hidden text field, a reload while offline and a name
-// picked from the file list with a tap. Everything is checked on the game's own pixels.
+// editor, a name typed through the page's hidden text field and confirmed by a drag, a reload
+// while offline and a name picked from the file list with a tap. Everything is checked on the game's own pixels.
 //
 //   node tests/web/browser_test.mjs [SITE_FOLDER]   (default: build-web/site)
 import { chromium } from 'playwright-core';
@@ -161,6 +161,21 @@ async function long_press(page, x, y) {
     await settle(page, 250);
     return sign;
 }
+// A finger put down on the first point, moved through the others and lifted on the last.
+async function drag(page, points) {
+    const cdp = await page.context().newCDPSession(page);
+    const at = [];
+    for (const [x, y] of points) at.push(await page_point(page, x, y));
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at[0]] });
+    for (const p of at.slice(1)) {
+        await page.waitForTimeout(40);
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [p] });
+    }
+    await page.waitForTimeout(60);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await cdp.detach();
+    await settle(page, 250);
+}
 // The square lattice: the top-left of a cell's image.
 const square_cell = (row, column) => ({ x: 36 * column + 38, y: 35 * row + 49 });
 const focused = (page) => page.evaluate(() => document.activeElement && document.activeElement.id);
@@ -215,7 +230,9 @@ async function phone(browser, url) {
     await page.close();
     page = await open_page(context, url);
     await tap(page, 320, 240);
-    await tap(page, 110, 165);
+    // A drag presses where it starts: from thumbnail 2 (the triangle) down into thumbnail 3,
+    // the title screen takes the board under the press, not the one where the finger lifts.
+    await drag(page, [[110, 150], [110, 165], [110, 180], [110, 200], [110, 230], [110, 255]]);
     for (const [r, cc] of [[7, 9], [5, 9]]) {
         const p = hex_cell(r, cc);
         await tap(page, p.x + 16, p.y + 16);
@@ -225,7 +242,8 @@ async function phone(browser, url) {
         hole: block(shot, hex_cell(7, 9).x + 2, hex_cell(7, 9).y + 2, 12, 12),
         peg: block(shot, hex_cell(3, 8).x + 2, hex_cell(3, 8).y + 2, 12, 12),
     };
-    check(position(shot, reference) === expected([[7, 9], [6, 9]]), 'phone: a move with taps');
+    check(position(shot, reference) === expected([[7, 9], [6, 9]]),
+          'phone: a drag started the triangle, and a move with taps');
     check(await focused(page) !== 'korvane-text', 'the text field has no focus outside the dialog');
     await keys(page, 'Alt+k', 'a');
     check(await focused(page) === 'korvane-text', 'Save As: the hidden text field has the focus');
@@ -236,15 +254,15 @@ async function phone(browser, url) {
     await settle(page, 150);
     await page.keyboard.insertText('E');
     await settle(page, 150);
-    await keys(page, 'Enter');
+    // A drag counts where the finger lifts: pressed on Cancel, let go on OK, the name is kept.
+    await drag(page, [[223, 262], [260, 262], [320, 263], [380, 262], [415, 262]]);
     check(await focused(page) !== 'korvane-text', 'the text field lets go of the focus when the dialog closes');
     await page.waitForFunction(() => Module.korvane.files_kept() && Module.korvane.syncs_done > 0, null,
                                { timeout: 10000 });
     const saved = await page.evaluate(() => FS.readdir('/korvane/halverne/korvane'));
-    check(saved.includes('PHONE.KVB'), `the typed name was saved (${saved.filter((n) => n.endsWith('.KVB'))})`);
+    check(saved.includes('PHONE.KVB'), `the typed name was saved, by a drag from Cancel to OK (${saved.filter((n) => n.endsWith('.KVB'))})`);
 
     // Offline, a reload still plays: the service worker kept the site.
-    await page.evaluate(() => navigator.serviceWorker.ready);
     await page.waitForFunction(() => !!navigator.serviceWorker.controller, null, { timeout: 10000 });
     await context.setOffline(true);
     await page.reload();
@@ -259,7 +277,7 @@ async function phone(browser, url) {
     await tap(page, 510, 440);
     check(await focused(page) === 'korvane-text', 'Open game: the hidden text field has the focus');
     await tap(page, 30, 199);   // the first name of the list, row 13
-    await tap(page, 415, 102);  // OK, over the list
+    await keys(page, 'Enter');  // the phone keyboard's Enter, in the hidden field
     shot = await screen(page);
     const opened = position(shot, reference);
     check(opened === expected([[7, 9], [6, 9]]), `offline: the game picked from the list opens (${opened})`);
