@@ -11,7 +11,9 @@
 // --limit stops a case after that many seconds (default 30) and counts it as over the limit, so
 // that the set ends even while some cases are slow. --jobs runs cases side by side (default 1;
 // the times then suffer from the shared memory). --filter keeps the cases whose name holds TEXT.
-// --exact N changes the plain start's length (default: the game's).
+// --shard K/N keeps every N-th case from the K-th (0 to N - 1): several processes side by side
+// disturb each other less than --jobs does. --exact N changes the budget of the exact plain
+// search (default: the game's).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -191,6 +193,8 @@ int main(int argc, char** argv) {
     int jobs = 1;
     std::string filter;
     std::uint64_t exact = ~std::uint64_t{0};
+    int shard = 0;
+    int shards = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -203,18 +207,23 @@ int main(int argc, char** argv) {
         } else if (arg == "--filter" && value) {
             filter = value;
             ++i;
+        } else if (arg == "--shard" && value) {
+            std::sscanf(value, "%d/%d", &shard, &shards);
+            ++i;
         } else if (arg == "--exact" && value) {
             exact = std::strtoull(value, nullptr, 10);
             ++i;
         } else {
-            std::fprintf(stderr, "usage: %s [--limit SECONDS] [--jobs N] [--filter TEXT] [--exact MOVES]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--limit SECONDS] [--jobs N] [--filter TEXT] [--shard K/N] [--exact MOVES]\n", argv[0]);
             return 2;
         }
     }
 
     std::vector<Case> cases;
+    int number = 0;
     for (Case& c : all_cases()) {
         const std::string name = c.board + " " + c.seed + " " + std::to_string(c.pegs);
+        if (number++ % shards != shard) continue;
         if (filter.empty() || name.find(filter) != std::string::npos) cases.push_back(std::move(c));
     }
     std::vector<Result> results(cases.size());

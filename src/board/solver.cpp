@@ -439,6 +439,13 @@ public:
     bool ready() const { return slots_ != nullptr; }
     std::size_t bytes() const { return buckets_ * kBucketBytes + recent_.size() * sizeof(Bits<W>); }
 
+    void prefetch(const Bits<W>& key) const {
+#if defined(__GNUC__) || defined(__clang__)
+        if (slots_) __builtin_prefetch(bucket(key.hash()));
+#else
+        (void)key;
+#endif
+    }
     bool contains(const Bits<W>& key) const {
         if (!slots_) return false;
         const std::uint64_t h = key.hash();
@@ -606,9 +613,11 @@ public:
         depths_ = std::max(1, layout.list_length) + 1;
         width_ = std::max(1, layout.list_length) * layout.directions + 1;
         moves_at_.assign(static_cast<std::size_t>(depths_) * static_cast<std::size_t>(width_), 0);
+        keys_at_.assign(static_cast<std::size_t>(depths_) * static_cast<std::size_t>(width_), Bits<W>{});
         path_.assign(static_cast<std::size_t>(depths_), 0);
         for (int k = 0; k < layout.directions; ++k)
             for (int i = 0; i < W; ++i) valid_[k].w[i] = layout.valid[k].w[i];
+        rank_moves();
         images_ = static_cast<int>(layout.symmetries.size()) - 1;
         if constexpr (W == 1)
             for (std::size_t s = 0; s < layout.symmetries.size(); ++s)
@@ -653,16 +662,58 @@ private:
 
     bool stop() { return hooks_.stop_requested && hooks_.stop_requested(); }
 
+    // Jumps that clear the outer cells and land nearer the middle first: pegs left out on the
+    // rim are the ones that strand a game. The distance is taken on the lattice as drawn.
+    void rank_moves() {
+        rank_.assign(static_cast<std::size_t>(kMaxIndex) * 8, 0);
+        const bool hex = layout_.directions == 6;
+        auto place = [&](int b, double& x, double& y) {
+            const Cell c = layout_.cell[static_cast<std::size_t>(b)];
+            x = hex ? c.column - 0.5 * c.row : c.column;
+            y = hex ? 0.8660254 * c.row : c.row;
+        };
+        double cx = 0, cy = 0;
+        int n = 0;
+        for (int b = 0; b < layout_.bits; ++b) {
+            if (!layout_.is_cell[b]) continue;
+            double x, y;
+            place(b, x, y);
+            cx += x;
+            cy += y;
+            ++n;
+        }
+        if (n == 0) return;
+        cx /= n;
+        cy /= n;
+        auto far = [&](int b) {
+            double x, y;
+            place(b, x, y);
+            return (x - cx) * (x - cx) + (y - cy) * (y - cy);
+        };
+        for (int b = 0; b < layout_.bits; ++b)
+            for (int k = 0; k < layout_.directions; ++k) {
+                const std::size_t m = static_cast<std::size_t>(b) * 8 + static_cast<std::size_t>(k);
+                if (!layout_.is_cell[b] || layout_.over[m] == layout_.none) continue;
+                rank_[m] = static_cast<float>(far(b) + far(layout_.over[m]) - far(layout_.to[m]));
+            }
+    }
+
     Answer solve_here(int depth) {
         if (peg_count_ == 1) return Answer::Solvable;
         MoveId* list = moves_at(depth);
         const int n = generate(list);
         const bool remembered = peg_count_ - 1 >= kFewestPegsInTable;
+        // All the children's entries are fetched at once, so that the memory fetches overlap.
+        Bits<W>* keys = keys_at(depth);
+        if (remembered)
+            for (int i = 0; i < n; ++i) {
+                keys[i] = child_key(list[i]);
+                dead_.prefetch(keys[i]);
+            }
         for (int i = 0; i < n; ++i) {
             const MoveId m = list[i];
-            Bits<W> key;
+            const Bits<W>& key = keys[i];
             if (remembered) {
-                key = child_key(m);
                 if (dead_.contains(key)) {
                     ++skipped_;
                     continue;
@@ -714,6 +765,9 @@ private:
         return Answer::Unsolvable;
     }
 
+    Bits<W>* keys_at(int depth) {
+        return &keys_at_[static_cast<std::size_t>(depth) * static_cast<std::size_t>(width_)];
+    }
     MoveId* moves_at(int depth) {
         return &moves_at_[static_cast<std::size_t>(depth) * static_cast<std::size_t>(width_)];
     }
@@ -738,6 +792,13 @@ private:
                     count += static_cast<int>(jumps[k].test(p));
                 }
             }
+        // Best first; equal ones keep their order.
+        for (int i = 1; i < count; ++i) {
+            const MoveId m = out[i];
+            int j = i;
+            for (; j > 0 && rank_[out[j - 1]] < rank_[m]; --j) out[j] = out[j - 1];
+            out[j] = m;
+        }
         return count;
     }
 
@@ -800,6 +861,7 @@ private:
     int depths_ = 0;
     int width_ = 0;
     std::vector<MoveId> moves_at_;
+    std::vector<Bits<W>> keys_at_;
     std::vector<MoveId> path_;
     bool want_path_ = false;
     std::uint64_t cap_ = 0;
@@ -807,6 +869,7 @@ private:
     Bits<W> pegs_;
     int peg_count_ = 0;
     std::array<Bits<W>, 8> valid_{};
+    std::vector<float> rank_;  // how early each jump is tried: higher first
     static constexpr int kMostImages = 11;  // the hexagonal lattice has 12 symmetries
     int images_ = 0;
     std::array<Bits<W>, kMostImages> image_{};
