@@ -645,8 +645,7 @@ public:
     // Counts beyond `cap` are given as `cap`.
     Answer count_tree(const Bits<W>& pegs, int count, std::uint64_t cap, std::uint64_t& out) {
         set_position(pegs, count);
-        cap_ = cap;
-        return count_here(0, out);
+        return count_here(0, cap, out);
     }
 
 private:
@@ -738,29 +737,39 @@ private:
         return Answer::Unsolvable;
     }
 
-    Answer count_here(int depth, std::uint64_t& out) {
+    // Counts up to `cap` and no further: a count that reaches it is given as `cap`. A count cut
+    // short is remembered as one, and serves again only for a cap no higher.
+    Answer count_here(int depth, std::uint64_t cap, std::uint64_t& out) {
         out = 0;
         const bool remembered = peg_count_ >= kFewestPegsInTable;
         Bits<W> key;
         if (remembered) {
-            key = canonical();
-            if (counts_.find(key, out)) return Answer::Unsolvable;
+            key = pegs_;
+            std::uint64_t stored = 0;
+            if (counts_.find(key, stored)) {
+                const std::uint64_t value = stored >> 1;
+                if ((stored & 1) != 0 || value >= cap) {
+                    out = std::min(value, cap);
+                    return Answer::Unsolvable;
+                }
+            }
         }
         MoveId* list = moves_at(depth);
-        const int n = generate(list);
+        const int n = generate(list, false);
         std::uint64_t total = 0;
         // Counting is not searching: these jumps are not moves made.
-        for (int i = 0; i < n && total < cap_; ++i) {
-            flip_all(list[i]);
+        // Mirror images are not looked for: a count is cheaper to make again than to name.
+        for (int i = 0; i < n && total < cap; ++i) {
+            flip_pegs(list[i]);
             --peg_count_;
             std::uint64_t below = 0;
-            const Answer a = stop() ? Answer::Stopped : count_here(depth + 1, below);
-            flip_all(list[i]);
+            const Answer a = stop() ? Answer::Stopped : count_here(depth + 1, cap - total - 1, below);
+            flip_pegs(list[i]);
             ++peg_count_;
             if (a == Answer::Stopped) return a;
-            total = std::min(cap_, total + 1 + below);
+            total = std::min(cap, total + 1 + below);
         }
-        if (remembered) counts_.insert(key, total);
+        if (remembered) counts_.insert(key, total << 1 | static_cast<std::uint64_t>(total < cap));
         out = total;
         return Answer::Unsolvable;
     }
@@ -772,8 +781,9 @@ private:
         return &moves_at_[static_cast<std::size_t>(depth) * static_cast<std::size_t>(width_)];
     }
 
-    // Every legal jump, the jumping pegs in cell order, each with its directions in order.
-    int generate(MoveId* out) const {
+    // Every legal jump, best first (see rank_moves); in plain cell and direction order when the
+    // order does not matter.
+    int generate(MoveId* out, bool ranked = true) const {
         const int dirs = layout_.directions;
         std::array<Bits<W>, 8> jumps;
         Bits<W> movable;
@@ -793,7 +803,7 @@ private:
                 }
             }
         // Best first; equal ones keep their order.
-        for (int i = 1; i < count; ++i) {
+        for (int i = 1; ranked && i < count; ++i) {
             const MoveId m = out[i];
             int j = i;
             for (; j > 0 && rank_[out[j - 1]] < rank_[m]; --j) out[j] = out[j - 1];
@@ -810,6 +820,11 @@ private:
     void undo(MoveId m) {
         flip_all(m);
         ++peg_count_;
+    }
+    void flip_pegs(MoveId m) {
+        pegs_.flip(m >> 3);
+        pegs_.flip(layout_.over[m]);
+        pegs_.flip(layout_.to[m]);
     }
     void flip_all(MoveId m) {
         const int f = m >> 3;
@@ -864,7 +879,6 @@ private:
     std::vector<Bits<W>> keys_at_;
     std::vector<MoveId> path_;
     bool want_path_ = false;
-    std::uint64_t cap_ = 0;
 
     Bits<W> pegs_;
     int peg_count_ = 0;
