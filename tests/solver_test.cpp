@@ -326,6 +326,32 @@ TEST(SolverAgainstReference, WithinTheBudgetEveryDetailMatches) {
     EXPECT_GT(compared - found, 10);
 }
 
+// A budget well past the short plain start: the plain search's course is worked out from
+// counted tree sizes instead of being run, and must still come out the same in every detail,
+// progress reports and the final order of the list included.
+TEST(SolverAgainstReference, PastThePlainStartEveryDetailStillMatches) {
+    int compared = 0;
+    int past_the_start = 0;
+    for (unsigned seed = 11000; compared < 100 && seed < 13000; ++seed) {
+        const Position p = random_position(seed);
+        const bool from_head = seed % 2 == 1;
+        const Reference want = run_reference(p.state, from_head, p.diagonal, kReferenceMoves);
+        if (!want.finished) continue;
+        ++compared;
+        past_the_start += want.moves > kReferenceMoves / 50;
+        BoardState got = p.state;
+        SearchOptions options;
+        options.from_head = from_head;
+        options.diagonal_move = p.diagonal;
+        options.exact_moves = kReferenceMoves;
+        Counter counter;
+        const SearchOutcome outcome = search_solution_on_board(got, options, counter.hooks());
+        expect_same_as_reference(got, outcome, counter.progress, want, p.name + (from_head ? ", from head" : ", from tail"));
+    }
+    EXPECT_EQ(compared, 100);
+    EXPECT_GE(past_the_start, 15);
+}
+
 // A small budget: searches that the plain search ends within it are exact, the others only keep
 // the answer.
 TEST(SolverAgainstReference, TheBudgetIsExactlyTheMovesMadePlainly) {
@@ -409,6 +435,47 @@ INSTANTIATE_TEST_SUITE_P(Tables, SkippingFromTheStart,
                                            SkippingCase{"Tiny", 128},
                                            SkippingCase{"None", 0}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// Past the budget the solution depends on the position alone: not on the order of the peg list,
+// not on which button chose the command, not on how much the search may remember.
+TEST(Solver, PastTheBudgetTheSamePositionGetsTheSameSolution) {
+    int solved = 0;
+    for (unsigned seed = 20000; solved < 25 && seed < 22000; ++seed) {
+        const Position p = random_position(seed);
+        const Reference want = run_reference(p.state, false, p.diagonal, kReferenceMoves);
+        if (!want.finished || want.outcome != SearchOutcome::Found) continue;
+        ++solved;
+        SCOPED_TRACE(p.name);
+        // The same pegs listed backwards, as a game that reached the position another way might.
+        BoardState reversed = p.state;
+        const std::vector<Cell> order = peg_order(p.state.pegs);
+        peg_list_reset(reversed.pegs);
+        for (auto c = order.rbegin(); c != order.rend(); ++c) peg_list_append(reversed.pegs, *c);
+        struct Variant {
+            const BoardState* start;
+            bool from_head;
+            std::size_t table_bytes;
+        };
+        const Variant variants[] = {
+            {&p.state, false, std::size_t{32} << 20}, {&p.state, true, std::size_t{32} << 20},
+            {&reversed, false, std::size_t{32} << 20}, {&p.state, false, 128}, {&reversed, true, 0},
+        };
+        std::vector<std::array<RedoRecord, kStackEntries>> solutions;
+        for (const Variant& v : variants) {
+            BoardState got = *v.start;
+            SearchOptions options;
+            options.from_head = v.from_head;
+            options.diagonal_move = p.diagonal;
+            options.exact_moves = 0;
+            options.dead_table_bytes = v.table_bytes;
+            ASSERT_EQ(search_solution_on_board(got, options, {}), SearchOutcome::Found);
+            EXPECT_EQ(replay_solution(got, p.diagonal), 1);
+            solutions.push_back(got.redo_stack);
+        }
+        for (std::size_t i = 1; i < solutions.size(); ++i) EXPECT_TRUE(solutions[i] == solutions[0]) << "variant " << i;
+    }
+    EXPECT_EQ(solved, 25);
+}
 
 // A board as wide and tall as the table allows, with pegs in its outer rows and columns, so that
 // the search's sets of cells take more than two machine words.
