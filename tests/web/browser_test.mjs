@@ -481,6 +481,46 @@ async function main() {
         await page.close({ runBeforeUnload: true });
         const asked = await leave_question;
         check(asked === 'beforeunload', `leaving with an unsaved move asks first (${asked})`);
+
+        // In the editor a right click is read by the loop's second reading of the buttons. A
+        // touchpad tap can bring its press and release to the page while the game is busy
+        // (not waiting, so nothing wakes it in between): both readings must see it. Peg 6,9
+        // jumps back over the hole 6,10 into the hole 6,11.
+        // A fresh page, the title's Edit Game, the hexagonal grid; a peg at 6,9 and holes at
+        // 6,10 and 6,11 (a position without hole becomes a hole, then a peg).
+        page = await open_page(context, url);
+        await keys(page, 'Space', 'e', 'Alt+g', 'h');
+        for (const [r, c] of [[6, 9], [6, 9], [6, 10], [6, 11]]) {
+            const cell = hex_cell(r, c);
+            await click(page, cell.x + 16, cell.y + 16);
+            await settle(page, 200);
+        }
+        for (const [r, c] of [[6, 9], [6, 11]]) {
+            const cell = hex_cell(r, c);
+            const p = await page_point(page, cell.x + 16, cell.y + 16);
+            await page.evaluate(({ x, y }) => {
+                const canvas = document.getElementById('korvane');
+                const event = (type, buttons) => new PointerEvent(type, {
+                    clientX: x, clientY: y, button: 2, buttons, pointerType: 'mouse', bubbles: true, cancelable: true });
+                const K = Module.korvane;
+                const wake = K.wake;
+                K.wake = null;
+                canvas.dispatchEvent(event('pointerdown', 2));
+                canvas.dispatchEvent(event('pointerup', 0));
+                K.wake = wake;
+                if (wake) wake();
+            }, p);
+            await settle(page, 200);
+        }
+        await settle(page);
+        const edited = await screen(page);
+        const look = (r, c) => {
+            const cell = hex_cell(r, c);
+            const b = block(edited, cell.x + 2, cell.y + 2, 12, 12);
+            return b === reference.peg ? 'o' : b === reference.hole ? '.' : '?';
+        };
+        const reversed = look(6, 9) + look(6, 10) + look(6, 11);
+        check(reversed === '.oo', `a reverse jump in the editor with quick right clicks (${reversed})`);
         await context.close();
 
         await phone(browser, url);
