@@ -209,7 +209,10 @@ EM_JS(void, korvane_js_attach, (), {
         if (e.key === 'Enter' && e.altKey) {
             e.preventDefault();
             if (document.fullscreenElement) document.exitFullscreen();
-            else if (canvas.requestFullscreen) canvas.requestFullscreen();
+            // The whole page goes full screen, so that it letterboxes the picture and maps the
+            // pointer as it does in a window (a full-screen canvas would be stretched by the
+            // browser, out of step with both).
+            else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen();
             return;
         }
         const key = K.map_key(e);
