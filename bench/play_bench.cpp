@@ -8,7 +8,8 @@
 
 #include <cstdlib>
 
-#include "app/play.h"
+#include "app/play_loop.h"
+#include "app/play_state.h"
 #include "board/board_grid.h"
 #include "board/move_history.h"
 #include "board/rules.h"

@@ -285,11 +285,11 @@ TEST(ShowAllMoves, MarksTheMovablePegsInVisitingOrderAndFinishesTheCount) {
 
     // Shown again over a complete count, the field needs no update.
     EXPECT_FALSE(show_all_moves_on_board(state, false).count_completed);
-    EXPECT_FALSE(clear_selection(state));  // the marks are found from what was drawn
+    EXPECT_FALSE(clear_selection_on_board(state));  // the marks are found from what was drawn
     EXPECT_EQ(state.selection_state, SelectionState::NoSelection);
 
     state.selection_state = SelectionState::PegSelected;
-    EXPECT_TRUE(clear_selection(state));  // the marks are the selected peg's targets
+    EXPECT_TRUE(clear_selection_on_board(state));  // the marks are the selected peg's targets
     EXPECT_EQ(state.selection_state, SelectionState::NoSelection);
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/play.h"
+#include "app/play_state.h"
 #include "board/board_state.h"
 #include "display/screen.h"
 #include "game_harness.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "app/app_state.h"
-#include "app/play.h"
+#include "app/play_state.h"
 #include "app/run.h"
 #include "board/board_state.h"
 #include "board/preferences.h"

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/play.h"
+#include "app/play_board.h"
+#include "app/play_state.h"
 #include "app/run.h"
 #include "board/board_state.h"
 #include "display/board_renderer.h"
@@ -181,7 +182,7 @@ TEST(Play, DroppingTheMarksForgetsThemInEveryCellOfTheWell) {
     reset_game_state();
     for (auto& row : cell_marks.mark) row.fill(1);
     board.selection_state = SelectionState::AllMovesShown;
-    drop_marks();
+    forget_marks();
     EXPECT_EQ(board.selection_state, SelectionState::NoSelection);
     for (int r = 1; r <= 9; ++r)
         for (int c = 1; c <= 16; ++c) EXPECT_EQ(cell_marks.mark[r][c], 0) << "(" << r << ", " << c << ")";

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/play.h"
+#include "app/play_state.h"
 #include "board/board_state.h"
 #include "board/rules.h"
 #include "game_harness.h"

@@ -1,7 +1,8 @@
 #include "app/file_commands.h"
 
 #include "app/app_state.h"
-#include "app/play.h"
+#include "app/play_state.h"
+#include "app/play_board.h"
 #include "board/board_state.h"
 #include "board/transforms.h"
 #include "display/board_renderer.h"
@@ -66,13 +67,24 @@ void save_board_file() {
     if (!saved) show_message("Can't save.");
 }
 
+int offer_save_first(void (*save)()) {
+    const int answer = ask_save_first_over_screen();
+    if (answer == SaveYes) {
+        app.chosen_file_name = app.current_file_name;
+        save();
+    }
+    return answer;
+}
+
+bool may_discard(bool unsaved, void (*save)()) { return !unsaved || offer_save_first(save) != SaveCancel; }
+
 void open_game_file() {
     ask_name_over_file_list("Open game:");
     play_screen.screen_drawn = false;
     if (app.chosen_file_name.empty()) return;
     app.chosen_file_name = normalise_file_name(app.chosen_file_name);
     const auto loaded = read_game_file(app.chosen_file_name);
-    if (board.selection_state != SelectionState::NoSelection) drop_marks();
+    forget_marks();
     if (!loaded) {
         app.current_file_name.clear();
         show_message("Can't load file.");

@@ -12,4 +12,11 @@ void save_board_file();
 void open_game_file();
 void open_board_file();
 
+// "Save before proceding?" over the screen; Yes saves with `save` under the current name.
+// Returns the answer.
+int offer_save_first(void (*save)());
+// The question before a command discards unsaved work (`unsaved`, the screen's own test): true
+// when the command may go on, false when the player cancelled.
+bool may_discard(bool unsaved, void (*save)());
+
 }  // namespace korvane

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "app/app_state.h"
-#include "app/play.h"
+#include "app/play_state.h"
 #include "board/board_state.h"
 #include "board/preferences.h"
 #include "display/board_renderer.h"

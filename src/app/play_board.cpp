@@ -1,4 +1,5 @@
-#include "app/play.h"
+#include "app/play_board.h"
+#include "app/play_state.h"
 
 #include <algorithm>
 #include <vector>
@@ -52,13 +53,20 @@ void redo_move() {
 }
 
 void clear_marks() {
-    if (clear_selection(board)) {
+    if (clear_selection_on_board(board)) {
         show_peg_targets();
         return;
     }
     for_each_board_cell(board.grid, [](int r, int c) {
         if (cell_marks.at({r, c}) != 0) draw_cell_mark({r, c});
     });
+}
+
+void forget_marks() {
+    if (board.selection_state == SelectionState::NoSelection) return;
+    board.selection_state = SelectionState::NoSelection;
+    for (int r = 1; r <= 9; ++r)
+        for (int c = 1; c <= 16; ++c) cell_marks.mark[r][c] = 0;
 }
 
 void show_all_moves() {

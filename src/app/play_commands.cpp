@@ -1,7 +1,11 @@
 #include <ctime>
 
 #include "app/errors.h"
-#include "app/play.h"
+#include "app/app_state.h"
+#include "app/play_commands.h"
+#include "app/play_state.h"
+#include "app/play_board.h"
+#include "app/search.h"
 #include "board/move_history.h"
 #include "board/preferences.h"
 #include "board/rules.h"
@@ -28,16 +32,7 @@ RandomSource game_random() {
     return [] { return random_value(); };
 }
 
-// Asks before a command discards a changed game; false when the player cancelled.
-bool gate() {
-    if (!unsaved_game()) return true;
-    return offer_save_first() != SaveCancel;
-}
-
-void drop_marks_if_any() {
-    if (board.selection_state != SelectionState::NoSelection) drop_marks();
-}
-
+bool may_discard_game() { return may_discard(unsaved_game(), save_game_file); }
 
 PlayContinuation move_menu(PlayCommand command) {
     if (!preferences.undo_redo_enabled) return PlayContinuation::ResumeLoop;
@@ -76,34 +71,20 @@ PlayContinuation move_menu(PlayCommand command) {
 
 bool unsaved_game() { return preferences.ask_save_change && play.game_dirty; }
 
-void drop_marks() {
-    board.selection_state = SelectionState::NoSelection;
-    for (int r = 1; r <= 9; ++r)
-        for (int c = 1; c <= 16; ++c) cell_marks.mark[r][c] = 0;
-}
-
-int offer_save_first() {
-    const int answer = ask_save_first_over_screen();
-    if (answer == SaveYes) {
-        app.chosen_file_name = app.current_file_name;
-        save_game_file();
-    }
-    return answer;
-}
 
 PlayContinuation dispatch_play_command(PlayCommand command) {
     switch (command) {
     case PlayCommand::New: {
         const bool inverted = right_button();
-        if (!gate()) return PlayContinuation::ResumeLoop;
-        drop_marks_if_any();
+        if (!may_discard_game()) return PlayContinuation::ResumeLoop;
+        forget_marks();
         if (!inverted) return PlayContinuation::TitleLoop;
         invert_position(board);
         return PlayContinuation::BeginPlay;
     }
     case PlayCommand::Restart:
-        if (!gate()) return PlayContinuation::ResumeLoop;
-        drop_marks_if_any();
+        if (!may_discard_game()) return PlayContinuation::ResumeLoop;
+        forget_marks();
         while (board.undo_count > 0) undo_quietly(board);
         reset_move_count(board);
         board.redo_count = 0;
@@ -111,15 +92,15 @@ PlayContinuation dispatch_play_command(PlayCommand command) {
         play_screen.screen_drawn = false;
         return PlayContinuation::ResumeLoop;
     case PlayCommand::SingleHole:
-        if (!gate()) return PlayContinuation::ResumeLoop;
-        drop_marks_if_any();
+        if (!may_discard_game()) return PlayContinuation::ResumeLoop;
+        forget_marks();
         seed_random(seconds_since_midnight());
         fill_single_hole(board, game_random());
         return PlayContinuation::StartGame;
     case PlayCommand::Random: {
         const bool keep_moves = right_button();
-        if (!gate()) return PlayContinuation::ResumeLoop;
-        drop_marks_if_any();
+        if (!may_discard_game()) return PlayContinuation::ResumeLoop;
+        forget_marks();
         seed_random(seconds_since_midnight());
         wait_for_release();
         bool stopped = false;
@@ -139,12 +120,12 @@ PlayContinuation dispatch_play_command(PlayCommand command) {
         return PlayContinuation::PlayLoopEntry;
     }
     case PlayCommand::Open:
-        if (!gate()) return PlayContinuation::ResumeLoop;
+        if (!may_discard_game()) return PlayContinuation::ResumeLoop;
         open_game_file();
         return PlayContinuation::PlayLoopEntry;
     case PlayCommand::Edit:
-        if (!gate()) return PlayContinuation::ResumeLoop;
-        drop_marks_if_any();
+        if (!may_discard_game()) return PlayContinuation::ResumeLoop;
+        forget_marks();
         return PlayContinuation::EditorEntry;
     case PlayCommand::Save:
         app.chosen_file_name = app.current_file_name;
@@ -155,7 +136,7 @@ PlayContinuation dispatch_play_command(PlayCommand command) {
         save_game_file();
         return PlayContinuation::ResumeLoop;
     case PlayCommand::Exit:
-        if (!gate()) return PlayContinuation::ResumeLoop;
+        if (!may_discard_game()) return PlayContinuation::ResumeLoop;
         shutdown();
     case PlayCommand::Sound:
         play.sound_on = !play.sound_on;
@@ -175,7 +156,7 @@ PlayContinuation dispatch_play_command(PlayCommand command) {
     case PlayCommand::Preferences:
         mouse_hide();
         // Marks drawn with the old diagonal setting would no longer match the jumps.
-        if (run_preferences_dialog().diagonal_changed) drop_marks_if_any();
+        if (run_preferences_dialog().diagonal_changed) forget_marks();
         play_screen.screen_drawn = false;
         return PlayContinuation::ResumeLoop;
     case PlayCommand::Help:

@@ -1,6 +1,9 @@
 #include <string>
 
-#include "app/play.h"
+#include "app/play_loop.h"
+#include "app/play_state.h"
+#include "app/play_board.h"
+#include "app/play_commands.h"
 #include "board/rules.h"
 #include "board/start_positions.h"
 #include "display/board_renderer.h"

@@ -5,7 +5,7 @@
 
 #include "app/errors.h"
 #include "app/game_state.h"
-#include "app/play.h"
+#include "app/play_loop.h"
 #include "editor/editor.h"
 #include "display/screen.h"
 #include "files/paths.h"

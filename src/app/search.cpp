@@ -1,4 +1,6 @@
-#include "app/play.h"
+#include "app/play_state.h"
+#include "app/play_board.h"
+#include "app/search.h"
 #include "board/preferences.h"
 #include "board/solver.h"
 #include "display/board_renderer.h"

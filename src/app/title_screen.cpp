@@ -4,7 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/file_commands.h"
-#include "app/play.h"
+#include "app/play_loop.h"
 #include "files/help_viewer.h"
 #include "files/preferences_dialog.h"
 #include "board/board_state.h"

@@ -95,7 +95,7 @@ AllMoves show_all_moves_on_board(BoardState& state, bool diagonal_move) {
     return shown;
 }
 
-bool clear_selection(BoardState& state) {
+bool clear_selection_on_board(BoardState& state) {
     const bool peg_was_selected = state.selection_state == SelectionState::PegSelected;
     state.selection_state = SelectionState::NoSelection;
     return peg_was_selected;

@@ -71,7 +71,7 @@ AllMoves show_all_moves_on_board(BoardState& state, bool diagonal_move);
 // The data part of clearing the marks: selection_state becomes NoSelection. Returns true when a
 // peg was selected (the caller then erases the peg_targets() marks), false when the caller must
 // redraw every cell that carries a mark.
-bool clear_selection(BoardState& state);
+bool clear_selection_on_board(BoardState& state);
 
 enum class EndOfGame {
     Nothing,

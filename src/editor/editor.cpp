@@ -3,7 +3,8 @@
 #include <string>
 
 #include "app/errors.h"
-#include "app/play.h"
+#include "app/play_state.h"
+#include "app/play_loop.h"
 #include "board/board_state.h"
 #include "board/editor_rules.h"
 #include "board/preferences.h"
@@ -37,10 +38,7 @@ Continuation editor_reset() {
     return editor_loop();
 }
 
-bool gate() {
-    if (!unsaved_board()) return true;
-    return offer_board_save_first() != SaveCancel;
-}
+bool may_discard_board() { return may_discard(unsaved_board(), save_board_file); }
 
 void edit_cell(int x, int y) {
     const EditorClick click = editor_click(board, cell_at(board.grid_kind, x, y), play.right_button_used != 0,
@@ -158,15 +156,6 @@ void editor_shortcut(std::string& key, int& menu, EditorCommand& command) {
     else if (scan == keys::alt_letter('x')) command = EditorCommand::Exit;
 }
 
-int offer_board_save_first() {
-    const int answer = ask_save_first_over_screen();
-    if (answer == SaveYes) {
-        app.chosen_file_name = app.current_file_name;
-        save_board_file();
-    }
-    return answer;
-}
-
 EditorContinuation dispatch_editor_command(EditorCommand command) {
     switch (command) {
     case EditorCommand::Fill:
@@ -184,7 +173,7 @@ EditorContinuation dispatch_editor_command(EditorCommand command) {
     case EditorCommand::Square: {
         const GridKind kind = command == EditorCommand::Hex ? GridKind::Hex : GridKind::Square;
         if (kind == board.grid_kind) return EditorContinuation::ResumeLoop;
-        if (!gate()) return EditorContinuation::ResumeLoop;
+        if (!may_discard_board()) return EditorContinuation::ResumeLoop;
         board.grid_kind = kind;
         return EditorContinuation::NewBoard;
     }
@@ -193,10 +182,10 @@ EditorContinuation dispatch_editor_command(EditorCommand command) {
         play_screen.screen_drawn = false;
         return EditorContinuation::ResumeLoop;
     case EditorCommand::New:
-        if (!gate()) return EditorContinuation::ResumeLoop;
+        if (!may_discard_board()) return EditorContinuation::ResumeLoop;
         return EditorContinuation::NewBoard;
     case EditorCommand::Open:
-        if (!gate()) return EditorContinuation::ResumeLoop;
+        if (!may_discard_board()) return EditorContinuation::ResumeLoop;
         open_board_file();
         if (!app.chosen_file_name.empty()) board.peg_count = to_editor_form(board.grid, board.grid_kind);
         play_screen.screen_drawn = false;
@@ -210,7 +199,7 @@ EditorContinuation dispatch_editor_command(EditorCommand command) {
         save_board_file();
         return EditorContinuation::ResumeLoop;
     case EditorCommand::Play:
-        if (!gate()) return EditorContinuation::ResumeLoop;
+        if (!may_discard_board()) return EditorContinuation::ResumeLoop;
         load_play_menus();
         if (board.peg_count > 0) {
             to_board_form(board.grid);
@@ -224,7 +213,7 @@ EditorContinuation dispatch_editor_command(EditorCommand command) {
         app.board_index = -1;
         return EditorContinuation::TitleLoop;
     case EditorCommand::Exit:
-        if (!gate()) return EditorContinuation::ResumeLoop;
+        if (!may_discard_board()) return EditorContinuation::ResumeLoop;
         shutdown();
     case EditorCommand::None:
         break;

@@ -24,7 +24,6 @@ EditorContinuation dispatch_editor_command(EditorCommand command);
 void editor_shortcut(std::string& key, int& menu, EditorCommand& command);
 // Whether a command that leaves the board asks "Save before proceding?" first.
 bool unsaved_board();
-int offer_board_save_first();
 void show_peg_count();
 void draw_editor_screen();
 

@@ -1,0 +1,17 @@
+// The start of a game and the loop that runs while it is on the screen (play_loop.cpp).
+#pragma once
+
+#include "app/app_state.h"
+
+namespace korvane {
+
+void draw_play_screen();
+
+// Where a game starts; each returns where the driver goes on.
+Continuation start_catalogue_game(int index);
+Continuation start_game();
+Continuation begin_play();
+Continuation play_loop_entry();
+Continuation play_loop();
+
+}  // namespace korvane
