@@ -521,6 +521,22 @@ async function main() {
         };
         const reversed = look(6, 9) + look(6, 10) + look(6, 11);
         check(reversed === '.oo', `a reverse jump in the editor with quick right clicks (${reversed})`);
+
+        // The pointer at 2.08 page pixels per game pixel: the title screen takes a click in the
+        // button row as Exit from game x 65 on. Page x 135 (game 64.9) is outside every column,
+        // page x 136 (game 65.3) is Exit.
+        await page.close();
+        page = await open_page(context, url);
+        await keys(page, 'Space');
+        const row = await page.locator('#korvane').boundingBox();
+        const ended = () => page.evaluate(() => document.getElementById('message').textContent.includes('has ended'));
+        await page.mouse.click(row.x + 135, row.y + 914);
+        await settle(page, 300);
+        check(!(await ended()), 'a click one page pixel left of the Exit column does nothing');
+        await page.mouse.click(row.x + 136, row.y + 914);
+        await page.waitForFunction(() => document.getElementById('message').textContent.includes('has ended'), null,
+                                   { timeout: 5000 }).catch(() => {});
+        check(await ended(), 'a click on the first page pixel of the Exit column ends the game');
         await context.close();
 
         await phone(browser, url);
