@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/run.h"
+#include "game/run.h"
 #include "app/solve_command.h"
 #include "files/paths.h"
 #include "platform/headless/headless_platform.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/run.h"
+#include "game/run.h"
 #include "files/paths.h"
 #include "platform/web/web_platform.h"
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <vector>
 
-#include "app/run.h"
+#include "game/run.h"
 #include "display/font.h"
 
 namespace korvane::testing {

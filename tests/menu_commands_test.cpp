@@ -5,7 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/play_state.h"
-#include "app/run.h"
+#include "game/run.h"
 #include "board/board_state.h"
 #include "board/preferences.h"
 #include "display/board_renderer.h"

@@ -6,7 +6,7 @@
 #include "app/app_state.h"
 #include "app/play_board.h"
 #include "app/play_state.h"
-#include "app/run.h"
+#include "game/run.h"
 #include "board/board_state.h"
 #include "display/board_renderer.h"
 #include "display/images.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/run.h"
+#include "game/run.h"
 #include "board/board_state.h"
 #include "board/transforms.h"
 #include "display/board_renderer.h"

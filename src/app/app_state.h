@@ -18,7 +18,7 @@ struct AppState {
     bool no_mouse = false;
     int mouse_buttons = 0;
 };
-extern AppState& app;  // a member of the game state (app/game_state.h)
+extern AppState& app;  // a member of the game state (game/game_state.h)
 
 // Where the driver loop goes on. Screens return one of these instead of calling the next
 // screen, so the stack stays flat however long a session runs.

@@ -10,6 +10,6 @@ struct PlayState {
     bool sound_on = false;
     int right_button_used = 0;  // the menu command was chosen with the right button
 };
-extern PlayState& play;  // a member of the game state (app/game_state.h)
+extern PlayState& play;  // a member of the game state (game/game_state.h)
 
 }  // namespace korvane

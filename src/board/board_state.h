@@ -108,6 +108,6 @@ struct BoardState {
 
     friend bool operator==(const BoardState&, const BoardState&) = default;
 };
-extern BoardState& board;  // a member of the game state (app/game_state.h)
+extern BoardState& board;  // a member of the game state (game/game_state.h)
 
 }  // namespace korvane

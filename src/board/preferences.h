@@ -10,6 +10,6 @@ struct Preferences {
     int undo_redo_enabled = 1;
     int piece_colour = 2;        // 1 to 6, Magenta by default
 };
-extern Preferences& preferences;  // a member of the game state (app/game_state.h)
+extern Preferences& preferences;  // a member of the game state (game/game_state.h)
 
 }  // namespace korvane

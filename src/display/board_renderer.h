@@ -13,7 +13,7 @@ struct PlayScreenFlags {
     bool screen_drawn = false;  // false: the next pass of the loop rebuilds the whole screen
     bool board_drawn = false;   // false: the next pass redraws every cell
 };
-extern PlayScreenFlags& play_screen;  // a member of the game state (app/game_state.h)
+extern PlayScreenFlags& play_screen;  // a member of the game state (game/game_state.h)
 
 // The mark last drawn on each cell: 0 none, 1 a selection or landing mark, 2 a show-all-moves
 // mark. Parallel to the board grid.
@@ -22,7 +22,7 @@ struct CellMarks {
     std::int16_t& at(Cell cell) { return mark[cell.row][cell.column]; }
     std::int16_t at(Cell cell) const { return mark[cell.row][cell.column]; }
 };
-extern CellMarks& cell_marks;  // a member of the game state (app/game_state.h)
+extern CellMarks& cell_marks;  // a member of the game state (game/game_state.h)
 
 struct Point {
     int x = 0;

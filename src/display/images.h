@@ -26,7 +26,7 @@ struct Pictures {
     ImageBuffer arrow_mask;
     ImageBuffer highlight_strip;
 };
-extern Pictures& pictures;  // a member of the game state (app/game_state.h)
+extern Pictures& pictures;  // a member of the game state (game/game_state.h)
 
 // The 1101 integers of a picture file's text: decimal numbers separated by commas, spaces or line
 // ends; anything after the 1101st is ignored. Nothing when the text is short, holds anything

@@ -33,7 +33,7 @@ constexpr std::uint32_t rgb_levels(int red, int green, int blue) {
 struct PaletteTable {
     std::array<std::uint32_t, 16> entry{};
 };
-extern PaletteTable& palette_table;  // a member of the game state (app/game_state.h)
+extern PaletteTable& palette_table;  // a member of the game state (game/game_state.h)
 
 // The entries that never change (black, the two greys) and the bright white that stands in
 // register 15 until the first build_palette.

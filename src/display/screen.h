@@ -28,7 +28,7 @@ struct Screen {
     int cursor_row = 1;
     int cursor_column = 1;
 };
-extern Screen& screen;  // a member of the game state (app/game_state.h)
+extern Screen& screen;  // a member of the game state (game/game_state.h)
 
 // The machine the screen is shown on and the keys come from; set by the program's driver.
 extern platform::Platform* machine;
@@ -93,7 +93,7 @@ void tone(double frequency, double ticks);
 
 // Random numbers in [0, 1), seeded from the clock.
 inline constexpr std::uint32_t kRandomStateAtStart = 0x50000;
-extern std::uint32_t& random_state;  // a member of the game state (app/game_state.h)
+extern std::uint32_t& random_state;  // a member of the game state (game/game_state.h)
 void seed_random(double seed);
 float random_value();
 

@@ -30,7 +30,7 @@ struct GamePaths {
     // Where the data files are looked for after the working directory.
     std::vector<std::filesystem::path> data_dirs;
 };
-extern GamePaths& game_paths;  // a member of the game state (app/game_state.h)
+extern GamePaths& game_paths;  // a member of the game state (game/game_state.h)
 
 // ---- The game folder -------------------------------------------------------------------------
 

@@ -19,7 +19,7 @@ struct KeyboardPointer {
     bool pointer_drawn = false;  // on the screen, with what it covers in pointer_background
     ImageBuffer pointer_background;
 };
-extern KeyboardPointer& keyboard_pointer;  // a member of the game state (app/game_state.h)
+extern KeyboardPointer& keyboard_pointer;  // a member of the game state (game/game_state.h)
 
 // The start on the play screen: the tip inside the middle cell of either lattice.
 void reset_pointer_for_play(GridKind kind);

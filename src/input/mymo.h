@@ -11,7 +11,7 @@ struct MouseDriver {
     int visibility = -1;
     bool shown = false;  // what the machine was last told
 };
-extern MouseDriver& mouse_driver;  // a member of the game state (app/game_state.h)
+extern MouseDriver& mouse_driver;  // a member of the game state (game/game_state.h)
 
 // Resets the driver and limits the pointer to the screen; 0 when there is no mouse, otherwise
 // the number of buttons.

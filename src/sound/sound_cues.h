@@ -10,7 +10,7 @@ namespace korvane {
 struct MusicState {
     int octave = 4;
 };
-extern MusicState& music;  // a member of the game state (app/game_state.h)
+extern MusicState& music;  // a member of the game state (game/game_state.h)
 
 // Cue 0 the win, 2 a move, 3 Redo, 4 Undo; nothing unless sound is on, nothing for other numbers.
 void play_cue(int cue, bool sound_on);

@@ -42,7 +42,7 @@ struct MenuTable {
     // The item's PlayCommand or EditorCommand; 0 for separators.
     std::array<std::array<int, kMaxMenuItems + 1>, kMenuCount + 1> command{};
 };
-extern MenuTable& menu_table;  // a member of the game state (app/game_state.h)
+extern MenuTable& menu_table;  // a member of the game state (game/game_state.h)
 
 void load_play_menus();
 void load_editor_menus();

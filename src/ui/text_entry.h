@@ -11,7 +11,7 @@ namespace korvane {
 
 // True when the next dialog is to stand 160 pixels (10 text rows) higher than usual, above the
 // file list, which sets it. The dialog puts it back to false however it closes.
-extern bool& entry_dialog_raised;  // a member of the game state (app/game_state.h)
+extern bool& entry_dialog_raised;  // a member of the game state (game/game_state.h)
 
 // The longest text the field takes.
 inline constexpr std::size_t kEntryLength = 30;

@@ -26,7 +26,7 @@ inline constexpr int kControlCount = 21;
 struct ControlTable {
     std::array<Control, kControlCount> entry{};
 };
-extern ControlTable& control_table;  // a member of the game state (app/game_state.h)
+extern ControlTable& control_table;  // a member of the game state (game/game_state.h)
 
 enum ControlKind : int { PushButton = 1, RadioButton = 2, CheckBox = 3 };
 enum ControlState : int { ControlNormal = 1, ControlSelected = 2 };
@@ -35,7 +35,7 @@ enum ControlState : int { ControlNormal = 1, ControlSelected = 2 };
 struct BackgroundBuffer {
     ImageBuffer image;
 };
-extern BackgroundBuffer& background_buffer;  // a member of the game state (app/game_state.h)
+extern BackgroundBuffer& background_buffer;  // a member of the game state (game/game_state.h)
 
 // Draws a control with its caption at text (row, column) and records its hit rectangle (and,
 // when hot_position > 0 and the caption is not empty, its hot key) in the control table.

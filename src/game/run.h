@@ -1,4 +1,5 @@
-// Runs the whole program on a machine: the entry point of the real program and of the tests.
+// The top of the house: runs the whole program on a machine, joining the screens of app/ and
+// editor/ in one driver loop; the entry point of the real program and of the tests.
 #pragma once
 
 #include <filesystem>

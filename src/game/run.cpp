@@ -1,10 +1,10 @@
-#include "app/run.h"
+#include "game/run.h"
 
 #include <memory>
 #include <ostream>
 
 #include "app/errors.h"
-#include "app/game_state.h"
+#include "game/game_state.h"
 #include "app/play_loop.h"
 #include "editor/editor.h"
 #include "display/screen.h"
