@@ -101,7 +101,13 @@ int main(int argc, char** argv) {
         try {
             korvane::platform::HeadlessPlatform headless(text.str());
             headless.set_final_screenshot(screenshot_path);
-            return korvane::run_korvane(headless, options, std::cout);
+            const int status = korvane::run_korvane(headless, options, std::cout);
+            if (headless.stuck_line() != 0) {
+                std::cerr << "korvane: " << script_path << ": line " << headless.stuck_line()
+                          << ": the game never came to take this step\n";
+                return 2;
+            }
+            return status;
         } catch (const korvane::platform::ScriptError& error) {
             std::cerr << "korvane: " << script_path << ": " << error.what() << '\n';
             return 2;

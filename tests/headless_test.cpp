@@ -154,6 +154,18 @@ TEST(Script, MouseStepsTheGameNeverReadsAreDroppedAndTheScriptEnds) {
     EXPECT_EQ(r.x, 10);
 }
 
+TEST(Script, KeysTypedWhileTheGameWaitsForAReleaseGoIntoTheBuffer) {
+    // The game waits for the button to come up and polls no keys; the release comes only after
+    // the keys in the script.
+    HeadlessPlatform m("press 10 10\nkey a b\nrelease\n");
+    m.poll_key();
+    int readings = 0;
+    while (m.read_mouse().buttons != 0 && readings < 10000) ++readings;
+    EXPECT_LT(readings, 10000) << "the release never came";
+    EXPECT_EQ(m.poll_key(), "a");
+    EXPECT_EQ(m.poll_key(), "b");
+}
+
 TEST(Script, WaitsPassVirtualTimeAndScriptEndsTheRun) {
     HeadlessPlatform m("wait 2.5\nkey x\n");
     const double start = m.seconds_since_midnight();

@@ -201,6 +201,10 @@ void HeadlessPlatform::tick() {
     clock_ += kSecondsPerCall;
     ++polls_;
     if (script_finished() && ++polls_since_script_end_ > kCallsAfterScriptEnd) finish();
+    if (!script_finished() && ++calls_on_step_ > most_calls_per_step_) {
+        stuck_line_ = steps_[next_step_].line;
+        finish();
+    }
 }
 
 bool HeadlessPlatform::mouse_ignored() const {
@@ -214,21 +218,26 @@ bool HeadlessPlatform::step_blocked() const {
     if (!has_mouse_ && (step.kind == ScriptStep::Kind::Move || step.kind == ScriptStep::Kind::Press ||
                         step.kind == ScriptStep::Kind::Tap || step.kind == ScriptStep::Kind::Release))
         return false;
+    // A button is held and the game only reads the mouse, waiting for its release, which only a
+    // later line can give: keys typed meanwhile go into the keyboard buffer, as they would
+    // while a finger holds the button, and the lines after them do not wait for the buffer.
+    const bool holding = buttons_.held() != 0 && mouse_seen_ && mouse_polls_since_key_ >= kMousePollsForPress;
+    const bool keys_waiting = !keys_.empty() && !holding;
     switch (step.kind) {
     case ScriptStep::Kind::Key:
         // Two empty polls: a loop that read the buttons just before they changed has had its
         // next pass, so drain loops never swallow the key.
-        return !keys_.empty() || empty_key_polls_ < 2 || !mouse_seen_;
+        return !holding && (!keys_.empty() || empty_key_polls_ < 2 || !mouse_seen_);
     case ScriptStep::Kind::Screenshot:
         // Like a key: the game has read and handled everything before it and is back at its
         // keyboard (or, watching only the mouse, has had the time a press would give it).
-        return !keys_.empty() || !mouse_seen_ ||
+        return keys_waiting || !mouse_seen_ ||
                (empty_key_polls_ < 2 && mouse_polls_since_key_ < kMousePollsForPress);
     case ScriptStep::Kind::Move:
         // The pointer moves once the game has settled after the last change of the mouse: it
         // has read the mouse a few times since, and with the buttons up it is back at its
         // keyboard. So a position read right after a press or a release is never a later one.
-        return !keys_.empty() || !mouse_seen_ ||
+        return keys_waiting || !mouse_seen_ ||
                (mouse_polls_since_change_ < kMousePollsToSettle && !mouse_ignored()) ||
                (buttons_.held() == 0 && empty_key_polls_ < 1 && mouse_polls_since_key_ < kMousePollsForPress);
     case ScriptStep::Kind::Press:
@@ -236,16 +245,16 @@ bool HeadlessPlatform::step_blocked() const {
         // Like a key, a press waits until the game is back at its keyboard, so the drain loops
         // of the screen before do not swallow it; a game that only watches the mouse (a long
         // search) gets it after a while all the same.
-        return !keys_.empty() || !mouse_seen_ ||
+        return keys_waiting || !mouse_seen_ ||
                (empty_key_polls_ < 1 && mouse_polls_since_key_ < kMousePollsForPress);
     case ScriptStep::Kind::Release:
         // A button is held for a few readings of the mouse, as a finger would hold it. Nothing
         // to release (the press was dropped) needs no waiting.
         if (buttons_.held() == 0) return false;
-        return !keys_.empty() || !mouse_seen_ ||
+        return keys_waiting || !mouse_seen_ ||
                (mouse_polls_since_change_ < kMousePollsHeld && !mouse_ignored());
     case ScriptStep::Kind::Close:
-        return !keys_.empty() || !mouse_seen_;
+        return keys_waiting || !mouse_seen_;
     default:
         return false;
     }
@@ -255,6 +264,7 @@ void HeadlessPlatform::advance() {
     while (next_step_ < steps_.size()) {
         if (step_blocked()) return;
         waiting_ = false;
+        calls_on_step_ = 0;
         const ScriptStep& step = steps_[next_step_++];
         switch (step.kind) {
         case ScriptStep::Kind::Key:

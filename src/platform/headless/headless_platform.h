@@ -23,7 +23,8 @@
 // lasts until the game has seen the button down, and a screenshot too waits until the game
 // has read everything before it. A press, tap or release that the game does not read while it
 // polls its keyboard many times (a screen that is not looking at the mouse) is dropped, as a
-// real click would be missed, and the script goes on. When the script has run out and the game
+// real click would be missed, and the script goes on; keys that come while the game waits for a
+// held button to come up go into the keyboard buffer. When the script has run out and the game
 // has come back to its keyboard a few hundred times with nothing to read (time enough for a
 // screen's idle work), the run ends with ScriptFinished.
 #pragma once
@@ -83,6 +84,11 @@ public:
     void clear_close_request() override { close_requested_ = false; }
     void set_text_entry_active(bool active) override { text_entry_active_ = active; }
 
+    // A script the game can never follow (a step it never comes to take) ends the run after
+    // this many calls into the machine; stuck_line() then names the step's line.
+    void set_most_calls_per_step(std::uint64_t calls) { most_calls_per_step_ = calls; }
+    int stuck_line() const { return stuck_line_; }
+
     // Where the final screen goes when the script runs out (nothing when empty).
     void set_final_screenshot(std::filesystem::path path) { final_screenshot_ = std::move(path); }
     // Asks, as a window's close box would, that the game end.
@@ -134,6 +140,9 @@ private:
     bool waiting_ = false;
     std::uint64_t polls_ = 0;
     std::uint64_t polls_since_script_end_ = 0;
+    std::uint64_t calls_on_step_ = 0;
+    std::uint64_t most_calls_per_step_ = 50'000'000;
+    int stuck_line_ = 0;
     bool close_requested_ = false;
     bool text_entry_active_ = false;
     std::vector<RecordedTone> tones_;
