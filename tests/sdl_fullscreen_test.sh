@@ -13,18 +13,8 @@ export SDL_AUDIODRIVER=dummy
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Xvfb picks a free display and says which; no other X server is ever driven.
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
-xvfb=$!
-korvane_pid=""
-cleanup() {
-    [ -n "$korvane_pid" ] && kill "$korvane_pid" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; kill -0 "$xvfb" 2>/dev/null || break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+start_xvfb 1366x768
 
 shot() { /usr/bin/import -window root "$work/$1.png"; }
 # colour NAME X Y: the colour of one pixel of a root screenshot, as "r,g,b".

@@ -20,27 +20,8 @@ set -e
 [ "$status" -ne 0 ] || fail "ran without a display"
 [ "$out" = "Korvane requires VGA." ] || fail "no-display message was '$out'"
 
-# Xvfb picks a free display itself and writes its number to fd 3 once it is ready, so the test
-# never drives an X server that belongs to someone else.
-: > "$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
-xvfb=$!
-korvane_pid=""
-cleanup() {
-    [ -n "$korvane_pid" ] && kill "$korvane_pid" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
-number=""
-for _ in $(seq 100); do
-    number="$(tr -dc 0-9 < "$work/display" || true)"
-    [ -n "$number" ] && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.1
-done
-[ -n "$number" ] || fail "Xvfb did not start: $(tail -n 3 "$work/xvfb.log" 2>/dev/null)"
-kill -0 "$xvfb" 2>/dev/null || fail "Xvfb ended at once"
-export DISPLAY=":$number"
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+start_xvfb 1600x1200
 
 (cd "$work" && exec "$korvane") > "$work/korvane.log" 2>&1 &
 korvane_pid=$!
