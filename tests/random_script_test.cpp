@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
+#include "game/run.h"
 #include "game_harness.h"
 #include "platform/headless/headless_platform.h"
 
