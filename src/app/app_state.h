@@ -1,5 +1,9 @@
 // The program's outer control flow: start-up, the welcome and title screens, the start of a
 // game and the shutdown, joined by one driver loop.
+//
+// Conventions of app/: a screen never calls the next one; it returns where the driver
+// (game/run.h) goes on, a Continuation, or a PlayContinuation within play. The program ends by
+// shutdown() unwinding to the driver, never by exit(). app/ includes no back end and no editor.
 #pragma once
 
 #include <string>

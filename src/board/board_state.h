@@ -1,5 +1,11 @@
 // The board in play or in the editor: the grid, its kind, the list of pegs, the selection, the
 // possible-move count and the move history. Value-initialised it is an empty, quiet board.
+//
+// Conventions of board/: standard library only; nothing here draws, reads input or keeps state
+// of its own. A cell is (row, column), rows 1 to 9 and columns 1 to 17 of the grid. Where an
+// operation of the game both changes the board and draws, the change is a function here that
+// takes the state and returns the cells to redraw (`apply_move_to_board`, `editor_click`); the
+// screen above applies it. The one instance, `board`, is a member of the game state.
 #pragma once
 
 #include <array>

@@ -1,5 +1,9 @@
 // The screen, keyboard, timer and random-number services everything else draws and reads
 // through: a 640 x 480 frame of 16 palette colours with an 80 x 30 text grid over it.
+//
+// Conventions of display/: everything is drawn into the frame buffer; the machine only shows it.
+// Text rows and columns count from 1, as LOCATE did; colours are palette indices 0 to 15, and -1
+// means the current text colour. Pixels outside the screen are dropped, never wrapped.
 #pragma once
 
 #include <array>

@@ -1,5 +1,9 @@
 // The board editor: draw a new puzzle on the working area, put pegs in and take them out,
 // create pegs by reverse jumps, transform the whole board, save and open boards, and play them.
+//
+// Conventions of editor/: the board is in editor form (board/transforms.h) while the editor is
+// on the screen; its rules are board/editor_rules.h, its menus' commands EditorCommand. It uses
+// app/ for the file commands and the start of play; app/ never includes the editor.
 #pragma once
 
 #include <string>

@@ -1,5 +1,8 @@
 // The top of the house: runs the whole program on a machine, joining the screens of app/ and
 // editor/ in one driver loop; the entry point of the real program and of the tests.
+//
+// Conventions of game/: the top floor, the only one that knows every screen. Every piece of the
+// game's state is a member of GameState (game/game_state.h) and is reset with it.
 #pragma once
 
 #include <filesystem>

@@ -1,5 +1,9 @@
 // The mouse module: every mouse read of the game goes through these few calls, which behave
 // like the PC mouse driver they stand for (a hide/show counter, the button state polled).
+//
+// Conventions of input/: mouse_state(0) is the button bits, (1) and (2) the position; a press
+// the game has not yet read is still down for its next reading. Keys are the PC keyboard
+// buffer's, by the names of platform/keys.h.
 #pragma once
 
 namespace korvane {

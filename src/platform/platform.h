@@ -2,6 +2,10 @@
 // (a screen to show, keys, the mouse, the clock and the speaker) passes through this interface.
 // Back ends: sdl/ (a desktop window), headless/ (scripted input for the tests), web/ (a canvas in a
 // browser page).
+//
+// Conventions of platform/: the only folder that includes SDL or Emscripten headers. A back end
+// delivers keys as platform/keys.h names them, mouse positions clamped to the screen, and ends a
+// scripted run with ScriptFinished.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,8 @@
 // The four short sounds of the game: a tune for the win, a click for a move, a rising sweep for
 // Redo and a falling one for Undo.
+//
+// Conventions of sound/: a cue is only queued on the machine, which plays it or stays silent;
+// nothing here waits for a sound to end.
 #pragma once
 
 #include <string_view>

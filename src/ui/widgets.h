@@ -1,6 +1,10 @@
 // The few primitives every window of the game is drawn with: the raised 3-D frame, push
 // buttons, radio buttons and check boxes on the text grid, hot-key letters, and the input cycle
 // every dialog runs.
+//
+// Conventions of ui/: windows save what they cover in the one background buffer and put it back
+// when they close. Menu items are known by their commands (ui/menu_bar.h), never by position;
+// the board screens run the one loop of ui/board_screen.h.
 #pragma once
 
 #include <array>
