@@ -10,6 +10,8 @@ import { execFileSync, spawn } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import path from 'node:path';
 import net from 'node:net';
+import fs from 'node:fs';
+import zlib from 'node:zlib';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = path.resolve(process.argv[2] || path.join(here, '..', '..', 'build-web', 'site'));
@@ -285,7 +287,30 @@ async function phone(browser, url) {
     await context.close();
 }
 
+// The site as files: the service worker keeps every one of them (or the game would not start
+// offline), and each .gz copy holds exactly its file.
+function check_site_files() {
+    const files = [];
+    const walk = (folder, prefix) => {
+        for (const entry of fs.readdirSync(folder, { withFileTypes: true })) {
+            if (entry.isDirectory()) walk(path.join(folder, entry.name), prefix + entry.name + '/');
+            else files.push(prefix + entry.name);
+        }
+    };
+    walk(site, '');
+    const worker = fs.readFileSync(path.join(site, 'sw.js'), 'utf8');
+    const listed = /const FILES = \[([^\]]*)\]/.exec(worker);
+    const kept = listed ? listed[1].split(',').map((f) => f.trim().replace(/^'|'$/g, '')) : [];
+    const missing = files.filter((f) => !f.endsWith('.gz') && f !== 'sw.js' && !kept.includes(f));
+    check(kept.includes('./') && missing.length === 0, `the service worker keeps every file of the site (missing: ${missing})`);
+    const big = ['korvane.wasm', 'korvane.js', 'korvane.data'];
+    const good = big.filter((f) => files.includes(f + '.gz') &&
+        zlib.gunzipSync(fs.readFileSync(path.join(site, f + '.gz'))).equals(fs.readFileSync(path.join(site, f))));
+    check(good.length === big.length, `.gz copies of the big files hold them exactly (${good})`);
+}
+
 async function main() {
+    check_site_files();
     const chromium_path = execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'])
         .toString().trim();
     const { server, url } = await serve(site);
