@@ -67,58 +67,72 @@ PlayContinuation move_menu(PlayCommand command) {
     return PlayContinuation::ResumeLoop;
 }
 
+// "New...": the title screen; with the right button the complement of the position, its moves
+// on the redo stack.
+PlayContinuation new_game() {
+    const bool inverted = right_button();
+    if (!may_discard_game()) return PlayContinuation::ResumeLoop;
+    forget_marks();
+    if (!inverted) return PlayContinuation::TitleLoop;
+    invert_position(board);
+    return PlayContinuation::BeginPlay;
+}
+
+// "Restart": every move taken back, the redo stack emptied.
+PlayContinuation restart_game() {
+    if (!may_discard_game()) return PlayContinuation::ResumeLoop;
+    forget_marks();
+    while (board.undo_count > 0) undo_quietly(board);
+    reset_move_count(board);
+    board.redo_count = 0;
+    play.end_message_shown = false;
+    play_screen.screen_drawn = false;
+    return PlayContinuation::ResumeLoop;
+}
+
+// "Random": a random position; with the right button the moves back to its one starting peg
+// wait on the redo stack.
+PlayContinuation random_game() {
+    const bool keep_moves = right_button();
+    if (!may_discard_game()) return PlayContinuation::ResumeLoop;
+    forget_marks();
+    seed_random(seconds_since_midnight());
+    wait_for_release();
+    bool stopped = false;
+    generate_random_position(board, keep_moves, preferences.diagonal_move != 0, game_random(), [&] {
+        stopped = mouse_state(0) != 0;
+        return stopped;
+    });
+    if (stopped) wait_for_release();
+    if (!keep_moves) return PlayContinuation::StartGame;
+    app.current_file_name.clear();
+    board.undo_count = 0;
+    play.win_shown = true;  // the solution waits on the redo stack
+    prepare_board(board);
+    board.possible_moves_known = false;
+    play.end_message_shown = false;
+    play_screen.screen_drawn = false;
+    return PlayContinuation::PlayLoopEntry;
+}
+
 }  // namespace
 
 bool unsaved_game() { return preferences.ask_save_change && play.game_dirty; }
 
-
 PlayContinuation dispatch_play_command(PlayCommand command) {
     switch (command) {
-    case PlayCommand::New: {
-        const bool inverted = right_button();
-        if (!may_discard_game()) return PlayContinuation::ResumeLoop;
-        forget_marks();
-        if (!inverted) return PlayContinuation::TitleLoop;
-        invert_position(board);
-        return PlayContinuation::BeginPlay;
-    }
+    case PlayCommand::New:
+        return new_game();
     case PlayCommand::Restart:
-        if (!may_discard_game()) return PlayContinuation::ResumeLoop;
-        forget_marks();
-        while (board.undo_count > 0) undo_quietly(board);
-        reset_move_count(board);
-        board.redo_count = 0;
-        play.end_message_shown = false;
-        play_screen.screen_drawn = false;
-        return PlayContinuation::ResumeLoop;
+        return restart_game();
+    case PlayCommand::Random:
+        return random_game();
     case PlayCommand::SingleHole:
         if (!may_discard_game()) return PlayContinuation::ResumeLoop;
         forget_marks();
         seed_random(seconds_since_midnight());
         fill_single_hole(board, game_random());
         return PlayContinuation::StartGame;
-    case PlayCommand::Random: {
-        const bool keep_moves = right_button();
-        if (!may_discard_game()) return PlayContinuation::ResumeLoop;
-        forget_marks();
-        seed_random(seconds_since_midnight());
-        wait_for_release();
-        bool stopped = false;
-        generate_random_position(board, keep_moves, preferences.diagonal_move != 0, game_random(), [&] {
-            stopped = mouse_state(0) != 0;
-            return stopped;
-        });
-        if (stopped) wait_for_release();
-        if (!keep_moves) return PlayContinuation::StartGame;
-        app.current_file_name.clear();
-        board.undo_count = 0;
-        play.win_shown = true;  // the solution waits on the redo stack
-        prepare_board(board);
-        board.possible_moves_known = false;
-        play.end_message_shown = false;
-        play_screen.screen_drawn = false;
-        return PlayContinuation::PlayLoopEntry;
-    }
     case PlayCommand::Open:
         if (!may_discard_game()) return PlayContinuation::ResumeLoop;
         open_game_file();

@@ -49,6 +49,18 @@ void edit_cell(int x, int y) {
     show_peg_count();
 }
 
+// "Play": the board drawn is played from its start; without a peg, back to the title screen.
+EditorContinuation play_the_board() {
+    load_play_menus();
+    if (board.peg_count > 0) {
+        to_board_form(board.grid);
+        app.board_index = 0;
+        return EditorContinuation::StartPlay;
+    }
+    app.board_index = -1;
+    return EditorContinuation::TitleLoop;
+}
+
 // The Board menu: every transform changes the board (Fill leaves it as good as new).
 void transform_board(EditorCommand command) {
     play.game_dirty = true;
@@ -200,14 +212,7 @@ EditorContinuation dispatch_editor_command(EditorCommand command) {
         return EditorContinuation::ResumeLoop;
     case EditorCommand::Play:
         if (!may_discard_board()) return EditorContinuation::ResumeLoop;
-        load_play_menus();
-        if (board.peg_count > 0) {
-            to_board_form(board.grid);
-            app.board_index = 0;
-            return EditorContinuation::StartPlay;
-        }
-        app.board_index = -1;
-        return EditorContinuation::TitleLoop;
+        return play_the_board();
     case EditorCommand::Cancel:
         load_play_menus();
         app.board_index = -1;

@@ -146,6 +146,49 @@ void draw_items(int m, int left, const MenuDecorator& decorate, bool play_mode) 
     }
 }
 
+// The item the highlight moves to from h, a step up (-1) or down (+1), round the ends. The
+// built-in menus never put two separators together, nor one at either end.
+int next_highlight(int m, int h, int step) {
+    const int n = menu_table.item_count[m];
+    h += step;
+    if (h < 1) h = n;
+    if (h > n) h = 1;
+    if (is_separator(m, h)) h += step;
+    return h;
+}
+
+// The item a key chooses in menu m: Enter the highlighted one, a letter the item whose hot key it
+// is; 0 for none.
+int item_of_key(int m, const std::string& key, int highlighted) {
+    if (key.empty()) return 0;
+    if (key[0] == keys::kEnter) return highlighted;
+    const char want = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+    for (int i = 1; i <= menu_table.item_count[m]; ++i) {
+        const int k = menu_table.hot_key_pos[m][i];
+        if (k == 0) continue;
+        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(menu_table.item_text[m][i][k - 1])));
+        if (letter == want) return i;
+    }
+    return 0;
+}
+
+// Menu m opened under its title, over what it covers, which the background buffer keeps.
+void draw_pull_down(int m, int left, const MenuDecorator& decorate, bool play_mode) {
+    const int bottom = 16 * menu_table.item_count[m] + 104;
+    save_rect(left - 1, 83, left + 142, bottom + 1, background_buffer.image);
+    draw_line(left, 84, left + 140, bottom, 0, LineKind::FilledBox);
+    draw_raised_frame(left, 84, left + 140, bottom);
+    draw_items(m, left, decorate, play_mode);
+}
+
+MenuChoice chosen(MenuChoice& choice, int m, int item) {
+    choice.kind = MenuChoice::Kind::Command;
+    choice.menu = m;
+    choice.item = item;
+    choice.command = menu_table.command[m][item];
+    return choice;
+}
+
 void toggle_highlight(int left, int h) { put_image(left + 1, 16 * h + 80, pictures.highlight_strip, PutMode::Xor); }
 
 }  // namespace
@@ -165,11 +208,7 @@ MenuChoice run_pull_down(int m, const MenuDecorator& decorate, bool play_mode) {
         if (m < 0 || m > kMenuCount) return closed(MenuChoice::Kind::Nothing);
         const int left = 96 * m - 28;
         const int n = menu_table.item_count[m];
-        const int bottom = 16 * n + 104;
-        save_rect(left - 1, 83, left + 142, bottom + 1, background_buffer.image);
-        draw_line(left, 84, left + 140, bottom, 0, LineKind::FilledBox);
-        draw_raised_frame(left, 84, left + 140, bottom);
-        draw_items(m, left, decorate, play_mode);
+        draw_pull_down(m, left, decorate, play_mode);
         auto restore = [&] { put_image(left - 1, 83, background_buffer.image, PutMode::Pset); };
 
         int h = 1;
@@ -192,12 +231,7 @@ MenuChoice run_pull_down(int m, const MenuDecorator& decorate, bool play_mode) {
                 const int scan = static_cast<unsigned char>(key[0]);
                 if (scan == keys::kUp || scan == keys::kDown) {
                     toggle_highlight(left, h);
-                    const int step = scan == keys::kUp ? -1 : 1;
-                    h += step;
-                    if (h < 1) h = n;
-                    if (h > n) h = 1;
-                    // The built-in menus never put two separators together, nor one at either end.
-                    if (is_separator(m, h)) h += step;
+                    h = next_highlight(m, h, scan == keys::kUp ? -1 : 1);
                     continue;
                 }
                 if (scan == keys::kLeft || scan == keys::kRight) {
@@ -208,26 +242,10 @@ MenuChoice run_pull_down(int m, const MenuDecorator& decorate, bool play_mode) {
             }
             if (buttons == 0) {
                 restore();
-                int item = 0;
-                if (!key.empty() && key[0] == keys::kEnter) {
-                    item = h;
-                } else if (!key.empty()) {
-                    const char want = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
-                    for (int i = 1; i <= n && item == 0; ++i) {
-                        const int k = menu_table.hot_key_pos[m][i];
-                        if (k == 0) continue;
-                        const char letter = static_cast<char>(
-                            std::toupper(static_cast<unsigned char>(menu_table.item_text[m][i][k - 1])));
-                        if (letter == want) item = i;
-                    }
-                }
+                const int item = item_of_key(m, key, h);
                 if (item == 0) return closed(MenuChoice::Kind::Nothing);
                 if (play_mode) choice.right_button_used = 0;
-                choice.kind = MenuChoice::Kind::Command;
-                choice.menu = m;
-                choice.item = item;
-                choice.command = menu_table.command[m][item];
-                return choice;
+                return chosen(choice, m, item);
             }
             // A button ended the wait: the item under the press is chosen.
             const int x = mouse_state(1);
@@ -243,11 +261,7 @@ MenuChoice run_pull_down(int m, const MenuDecorator& decorate, bool play_mode) {
                 break;
             }
             if (!on_item) return closed(MenuChoice::Kind::Nothing);
-            choice.kind = MenuChoice::Kind::Command;
-            choice.menu = m;
-            choice.item = item;
-            choice.command = menu_table.command[m][item];
-            return choice;
+            return chosen(choice, m, item);
         }
         m = next_menu;
     }
