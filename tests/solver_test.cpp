@@ -16,10 +16,10 @@
 #include "board/rules.h"
 #include "board/solver.h"
 #include "board/start_positions.h"
+#include "board_fixtures.h"
 
 namespace korvane {
 
-inline void PrintTo(const Cell& cell, std::ostream* out) { *out << "(" << cell.row << ", " << cell.column << ")"; }
 inline void PrintTo(const SearchOutcome& outcome, std::ostream* out) {
     *out << (outcome == SearchOutcome::Found ? "Found" : outcome == SearchOutcome::NotFound ? "NotFound" : "Stopped");
 }
@@ -144,13 +144,7 @@ RandomSource seeded(unsigned seed) {
     return [engine] { return static_cast<float>((*engine)() >> 8) * (1.0f / 16777216.0f); };
 }
 
-BoardState catalogue(int index) {
-    BoardState s;
-    load_catalogue_board(s.grid, index);
-    s.grid_kind = s.grid.kind_marker();
-    prepare_board(s);
-    return s;
-}
+using testing::catalogue_game;
 
 std::vector<Cell> peg_order(const PegList& list) {
     std::vector<Cell> cells;
@@ -201,7 +195,7 @@ Position random_position(unsigned seed) {
     const int board = hex ? kHexBoards[rng() % std::size(kHexBoards)] : kSquareBoards[rng() % std::size(kSquareBoards)];
     Position p;
     p.diagonal = !hex && rng() % 3 == 0;
-    p.state = catalogue(board);
+    p.state = catalogue_game(board);
     generate_random_position(p.state, false, p.diagonal, seeded(seed), [] { return false; });
     const int wanted = 8 + static_cast<int>(rng() % 13);
     const int extra_holes = static_cast<int>(rng() % 3);
@@ -538,7 +532,7 @@ TEST(Solver, AStopTakesEveryMoveBack) {
             if (exact == 0 && moves > 1'000) continue;  // skipping finds this one's solution sooner
             SCOPED_TRACE(std::to_string(moves) + " moves, exact " + std::to_string(exact));
             // A 28-hole triangle with one hole: far too big a search to end by itself so soon.
-            BoardState start = catalogue(4);
+            BoardState start = catalogue_game(4);
             BoardState got = start;
             SearchOptions options;
             options.exact_moves = exact;
@@ -604,7 +598,7 @@ TEST(Solver, TheProgressBarOnlyGrowsWithinItsFrame) {
     for (const bool from_head : {false, true}) {
         // The 15-hole triangle with two holes and no solution: the plain search passes through
         // the whole tree.
-        BoardState start = catalogue(2);
+        BoardState start = catalogue_game(2);
         for_each_board_cell(start.grid, [&](int r, int c) {
             if (start.grid.at(r, c) == kHole) start.grid.at(r, c) = kPeg;
         });
@@ -650,7 +644,7 @@ TEST(Solver, ProgressBarFormula) {
 
 TEST(Solver, TheUndoStackKeepsThePlayersMoves) {
     // Five moves into the 15-hole triangle; the search goes on from there.
-    BoardState start = catalogue(2);
+    BoardState start = catalogue_game(2);
     std::mt19937 rng(5);
     for (int i = 0; i < 5; ++i) {
         const std::vector<Candidate> jumps = legal_jumps(start, false);
@@ -684,7 +678,7 @@ TEST(Solver, TheUndoStackKeepsThePlayersMoves) {
 
 TEST(Solver, ThePegOrderDecidesWhichSolutionComesFirst) {
     // The 15-hole triangle with its top hole: both walks find a solution, and the two differ.
-    BoardState start = catalogue(2);
+    BoardState start = catalogue_game(2);
     BoardState tail_first = start;
     BoardState head_first = start;
     SearchOptions options;
@@ -699,7 +693,7 @@ TEST(Solver, ThePegOrderDecidesWhichSolutionComesFirst) {
 TEST(Solver, AStartInAClassNoSinglePegBelongsToIsGivenUpWithoutTheBudget) {
     // The cross with its centre, (2, 6) and (8, 8) empty: 30 pegs whose position class is that of
     // no single peg.
-    BoardState start = catalogue(13);
+    BoardState start = catalogue_game(13);
     set(start.grid, {2, 6}, kHole);
     set(start.grid, {8, 8}, kHole);
     prepare_board(start);
@@ -742,7 +736,7 @@ TEST(Solver, APegListThatIsNotTheListOfThePegsChangesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BoardState start = catalogue(2);
+        BoardState start = catalogue_game(2);
         c.spoil(start);
         BoardState got = start;
         Counter counter;
@@ -765,7 +759,7 @@ TEST(Solver, MirrorImagesAreUsedOnlyOnSymmetricBoards) {
         {-2, false, 1}, {-3, false, 2},
     };
     for (const Case& c : cases) {
-        BoardState s = catalogue(c.board < 0 ? 13 : c.board);
+        BoardState s = catalogue_game(c.board < 0 ? 13 : c.board);
         if (c.board < 0) {
             set(s.grid, c.board == -2 ? Cell{2, 6} : Cell{2, 7}, kNoCell);
             prepare_board(s);

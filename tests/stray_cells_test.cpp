@@ -19,26 +19,18 @@
 #include "board/rules.h"
 #include "board/solver.h"
 #include "board/start_positions.h"
+#include "board_fixtures.h"
 #include "display/board_renderer.h"
 #include "files/saved_files.h"
 #include "game_harness.h"
 
 namespace korvane {
-
-inline void PrintTo(const Cell& cell, std::ostream* out) { *out << "(" << cell.row << ", " << cell.column << ")"; }
-
 namespace {
 
 // The catalogue boards that carry stray 0s outside their rows.
 constexpr int kBoardsWithStrays[] = {13, 14, 15, 16, 18, 19};
 
-BoardState catalogue_game(int index) {
-    BoardState state;
-    load_catalogue_board(state.grid, index);
-    state.grid_kind = state.grid.kind_marker();
-    prepare_board(state);
-    return state;
-}
+using testing::catalogue_game;
 
 // A catalogue board with a 0 in every position of rows 1 to 9 outside the row ranges: a hole
 // beside every end of every row, as a file may carry them.
