@@ -249,10 +249,17 @@ async function phone(browser, url) {
     check(await focused(page) !== 'korvane-text', 'the text field has no focus outside the dialog');
     await keys(page, 'Alt+k', 'a');
     check(await focused(page) === 'korvane-text', 'Save As: the hidden text field has the focus');
-    // What a phone's keyboard sends: text without key presses, and a Backspace.
-    await page.keyboard.insertText('PHONX');
+    // What a phone's keyboard sends: text without key presses, a Backspace key, and a deletion
+    // that comes only as a change of the field (as Android keyboards send it).
+    await page.keyboard.insertText('PHONXY');
     await settle(page, 150);
     await page.keyboard.press('Backspace');
+    await settle(page, 150);
+    await page.evaluate(() => {
+        const field = document.getElementById('korvane-text');
+        field.value = field.value.slice(0, -1);
+        field.dispatchEvent(new InputEvent('input', { inputType: 'deleteContentBackward', bubbles: true }));
+    });
     await settle(page, 150);
     await page.keyboard.insertText('E');
     await settle(page, 150);
