@@ -1,6 +1,7 @@
 #include "platform/web/web_platform.h"
 
 #include "platform/button_latch.h"
+#include "platform/keys.h"
 
 #include <emscripten.h>
 
@@ -576,7 +577,8 @@ public:
             key = korvane_js_next_key();
         }
         if (key < 0) return {};
-        if (key >= 256) return std::string{'\0', static_cast<char>(key - 256)};
+        // The page hands over 256 + the scan code for a key that comes as character 0 and its code.
+        if (key >= 256) return keys::extended(key - 256);
         return std::string(1, static_cast<char>(key));
     }
 
