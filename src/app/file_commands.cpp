@@ -67,12 +67,14 @@ void save_board_file() {
     if (!saved) show_message("Can't save.");
 }
 
+void save_as(const std::string& name, void (*save)()) {
+    app.chosen_file_name = name;
+    save();
+}
+
 int offer_save_first(void (*save)()) {
     const int answer = ask_save_first_over_screen();
-    if (answer == SaveYes) {
-        app.chosen_file_name = app.current_file_name;
-        save();
-    }
+    if (answer == SaveYes) save_as(app.current_file_name, save);
     return answer;
 }
 

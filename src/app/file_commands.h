@@ -2,6 +2,8 @@
 // messages and the flags around the file format.
 #pragma once
 
+#include <string>
+
 namespace korvane {
 
 // Each reads app.chosen_file_name (the caller sets it: the current name for "Save" and for Yes
@@ -11,6 +13,9 @@ void save_board_file();
 // Each shows the file list and asks for the name first.
 void open_game_file();
 void open_board_file();
+
+// "Save" (the current name) and "Save As..." (an empty name: the dialog asks) with `save`.
+void save_as(const std::string& name, void (*save)());
 
 // "Save before proceding?" over the screen; Yes saves with `save` under the current name.
 // Returns the answer.

@@ -142,12 +142,10 @@ PlayContinuation dispatch_play_command(PlayCommand command) {
         forget_marks();
         return PlayContinuation::EditorEntry;
     case PlayCommand::Save:
-        app.chosen_file_name = app.current_file_name;
-        save_game_file();
+        save_as(app.current_file_name, save_game_file);
         return PlayContinuation::ResumeLoop;
     case PlayCommand::SaveAs:
-        app.chosen_file_name.clear();
-        save_game_file();
+        save_as({}, save_game_file);
         return PlayContinuation::ResumeLoop;
     case PlayCommand::Exit:
         if (!may_discard_game()) return PlayContinuation::ResumeLoop;

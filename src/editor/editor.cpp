@@ -203,12 +203,10 @@ EditorContinuation dispatch_editor_command(EditorCommand command) {
         play_screen.screen_drawn = false;
         return EditorContinuation::ResumeLoop;
     case EditorCommand::Save:
-        app.chosen_file_name = app.current_file_name;
-        save_board_file();
+        save_as(app.current_file_name, save_board_file);
         return EditorContinuation::ResumeLoop;
     case EditorCommand::SaveAs:
-        app.chosen_file_name.clear();
-        save_board_file();
+        save_as({}, save_board_file);
         return EditorContinuation::ResumeLoop;
     case EditorCommand::Play:
         if (!may_discard_board()) return EditorContinuation::ResumeLoop;
