@@ -38,6 +38,26 @@ std::string translated(std::string key) {
     return key;
 }
 
+// The window, its prompt and the empty field, `lift` pixels (`rows` text rows) above the usual
+// place.
+void draw_entry_dialog(std::string_view prompt, int lift, int rows) {
+    draw_line(170, 174 - lift, 470, 290 - lift, 0, LineKind::FilledBox);
+    draw_raised_frame(171, 175 - lift, 469, 289 - lift);
+    locate(13 - rows, 25);
+    print_text(prompt, true);
+    draw_entry_field(lift);
+}
+
+// A name picked from the file list takes the place of what was typed: the new text and its
+// cursor, with blanks over what was longer before.
+void replace_name(std::string& name, std::string picked, int text_row) {
+    std::string field = picked + "_";
+    field.resize(std::max(field.size(), name.size() + 1), ' ');
+    name = std::move(picked);
+    locate(text_row, kTextColumn);
+    print_text(field, false);
+}
+
 }  // namespace
 
 void enter_file_name(std::string_view prompt, std::string& name, const EntryPicker& pick) {
@@ -46,16 +66,10 @@ void enter_file_name(std::string_view prompt, std::string& name, const EntryPick
     const int rows = entry_dialog_raised ? 10 : 0;
     const int text_row = 15 - rows;
 
-    draw_line(170, 174 - lift, 470, 290 - lift, 0, LineKind::FilledBox);
-    draw_raised_frame(171, 175 - lift, 469, 289 - lift);
-    locate(13 - rows, 25);
-    print_text(prompt, true);
-    draw_entry_field(lift);
-
+    draw_entry_dialog(prompt, lift, rows);
     name.clear();
     locate(text_row, kTextColumn);
     print_text("_", false);
-
     create_control(kOk, PushButton, 17 - rows, 49, "   OK   ", ControlNormal, 4);
     create_control(kCancel, PushButton, 17 - rows, 25, " Cancel ", ControlNormal, 2);
     wait_until_idle();
@@ -76,14 +90,7 @@ void enter_file_name(std::string_view prompt, std::string& name, const EntryPick
             }
             if (hit == 0 && pick) {
                 std::string picked = pick(x, y);
-                if (!picked.empty() && picked.size() <= kEntryLength) {
-                    // The new text and its cursor, with blanks over what was longer before.
-                    std::string field = picked + "_";
-                    field.resize(std::max(field.size(), name.size() + 1), ' ');
-                    name = std::move(picked);
-                    locate(text_row, kTextColumn);
-                    print_text(field, false);
-                }
+                if (!picked.empty() && picked.size() <= kEntryLength) replace_name(name, std::move(picked), text_row);
             }
             continue;
         }
