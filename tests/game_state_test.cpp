@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "display/screen.h"
+#include "game/run.h"
 #include "game_harness.h"
+#include "ui/text_entry.h"
 
 namespace korvane {
 namespace {
@@ -18,6 +21,20 @@ TEST(GameState, EveryRunStartsFromTheSameState) {
     const auto after_open = run_game(save_as);
     EXPECT_EQ(after_open.text(13, 25, 13), "Save game as:");
     EXPECT_TRUE(after_open.machine->pixels() == fresh.machine->pixels());
+}
+
+TEST(GameState, ResetPutsBackTheRandomSequenceAndTheRaisedDialog) {
+    // Start-up seeds the random numbers from the clock, so no screen shows a left-over state;
+    // the reset itself must still put it back, with every other member.
+    reset_game_state();
+    const float first = random_value();
+    seed_random(12345.0);
+    random_value();
+    entry_dialog_raised = true;
+    reset_game_state();
+    EXPECT_EQ(random_state, kRandomStateAtStart);
+    EXPECT_EQ(random_value(), first);
+    EXPECT_FALSE(entry_dialog_raised);
 }
 
 }  // namespace
