@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_positions.h"
 #include "board/board_grid.h"
 #include "board/start_positions.h"
 #include "board/solver.h"
@@ -27,17 +28,7 @@ struct Case {
     BoardState start;
 };
 
-BoardState full_board_without(int board, const std::vector<Cell>& holes) {
-    BoardState s;
-    korvane::load_catalogue_board(s.grid, board);
-    s.grid_kind = s.grid.kind_marker();
-    korvane::for_each_board_cell(s.grid, [&](int r, int c) {
-        if (s.grid.at(r, c) == korvane::kHole) s.grid.at(r, c) = korvane::kPeg;
-    });
-    for (const Cell h : holes) s.grid.at(h.row, h.column) = korvane::kHole;
-    korvane::prepare_board(s);
-    return s;
-}
+using korvane::bench::full_board_without;
 
 std::string cell_name(Cell c) { return "(" + std::to_string(c.row) + "," + std::to_string(c.column) + ")"; }
 

@@ -517,6 +517,21 @@ private:
     std::vector<Bits<W>> recent_;
 };
 
+// The pegs that can jump in each direction of the layout (jumps[k]: a peg on the from cell, a peg
+// to pass over, a hole to land on); returns the pegs that can jump at all.
+template <int W>
+Bits<W> jumps_of_pegs(const Layout& layout, const std::array<Bits<W>, 8>& valid, const Bits<W>& pegs,
+                      std::array<Bits<W>, 8>& jumps) {
+    Bits<W> movable;
+    const Bits<W> holes = ~pegs;
+    for (int k = 0; k < layout.directions; ++k) {
+        const int s = layout.offset[static_cast<std::size_t>(k)];
+        jumps[k] = valid[k] & pegs & pegs.from_offset(s) & holes.from_offset(2 * s);
+        movable = movable | jumps[k];
+    }
+    return movable;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Positions with a number each: the sizes of the plain search's trees below unsolvable
 // positions. Keys are whole sets of pegs; a lost entry costs time only.
@@ -786,13 +801,7 @@ private:
     int generate(MoveId* out, bool ranked = true) const {
         const int dirs = layout_.directions;
         std::array<Bits<W>, 8> jumps;
-        Bits<W> movable;
-        const Bits<W> holes = ~pegs_;
-        for (int k = 0; k < dirs; ++k) {
-            const int s = layout_.offset[static_cast<std::size_t>(k)];
-            jumps[k] = valid_[k] & pegs_ & pegs_.from_offset(s) & holes.from_offset(2 * s);
-            movable = movable | jumps[k];
-        }
+        const Bits<W> movable = jumps_of_pegs(layout_, valid_, pegs_, jumps);
         int count = 0;
         for (int w = 0; w < W; ++w)
             for (std::uint64_t bits = movable.w[static_cast<std::size_t>(w)]; bits != 0; bits &= bits - 1) {
@@ -1071,13 +1080,7 @@ private:
         if (tail_ == layout_.head) return 0;
         const int dirs = layout_.directions;
         std::array<Bits<W>, 8> jumps;
-        Bits<W> movable;
-        const Bits<W> holes = ~pegs_;
-        for (int k = 0; k < dirs; ++k) {
-            const int s = layout_.offset[static_cast<std::size_t>(k)];
-            jumps[k] = valid_[k] & pegs_ & pegs_.from_offset(s) & holes.from_offset(2 * s);
-            movable = movable | jumps[k];
-        }
+        const Bits<W> movable = jumps_of_pegs(layout_, valid_, pegs_, jumps);
         if (movable.none()) return 0;
         int found = 0;
         std::uint8_t* in_order = movable_.data();
