@@ -6,14 +6,9 @@
 set -euo pipefail
 korvane="$(realpath "$1")"
 work="$2"
-rm -rf "$work"
-mkdir -p "$work/home"
-export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
-export SDL_AUDIODRIVER=dummy
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+prepare_work
 start_xvfb 1366x768
 
 shot() { /usr/bin/import -window root "$work/$1.png"; }
@@ -24,11 +19,7 @@ colour() {
 black() { [ "$(colour "$@")" = "0,0,0" ]; }
 
 start() {
-    (cd "$work" && exec "$korvane" "$@") > "$work/korvane.log" 2>&1 &
-    korvane_pid=$!
-    wid="$(timeout 20 xdotool search --sync --name "^Korvane$" | head -n 1 || true)"
-    [ -n "$wid" ] || fail "no window"
-    xdotool windowfocus --sync "$wid" || true
+    start_korvane "$@"
     sleep 1
     # Past the welcome screen: the title screen's frame runs round the whole screen.
     xdotool key space
@@ -36,10 +27,7 @@ start() {
 }
 stop() {
     xdotool key Escape
-    for _ in $(seq 50); do kill -0 "$korvane_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$korvane_pid" 2>/dev/null && fail "still running after Esc"
-    wait "$korvane_pid" || fail "exit status $?"
-    korvane_pid=""
+    wait_for_exit "still running after Esc"
 }
 # frame_shown NAME LEFT TOP WIDTH HEIGHT: the title screen fills exactly that rectangle of the
 # root window: its frame on the outermost frame pixels, black bars outside, and the picture is
@@ -115,10 +103,7 @@ xdotool mousemove 274 703 click 1
 sleep 1
 kill -0 "$korvane_pid" 2>/dev/null || fail "a click left of the Exit button ended the game"
 xdotool mousemove 275 703 click 1
-for _ in $(seq 50); do kill -0 "$korvane_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$korvane_pid" 2>/dev/null && fail "a click just inside the Exit button did not end the game"
-wait "$korvane_pid" || fail "exit status $?"
-korvane_pid=""
+wait_for_exit "a click just inside the Exit button did not end the game"
 
 # Full screen and back once more in a new run, so a toggle that works only once is caught.
 start

@@ -7,21 +7,12 @@ set -euo pipefail
 korvane="$1"
 work="$2"
 trials="${3:-20}"
-rm -rf "$work"
-mkdir -p "$work/home"
-export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
-export SDL_AUDIODRIVER=dummy
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+prepare_work
 start_xvfb 1600x1200
 
-(cd "$work" && exec "$korvane") > "$work/korvane.log" 2>&1 &
-korvane_pid=$!
-wid="$(timeout 20 xdotool search --sync --name '^Korvane$' | head -n 1)"
-[ -n "$wid" ] || fail "no window"
-xdotool windowfocus --sync "$wid" || true
+start_korvane
 sleep 1
 xdotool key space   # past the welcome screen
 sleep 0.5

@@ -5,12 +5,8 @@
 set -euo pipefail
 korvane="$1"
 work="$2"
-rm -rf "$work"
-mkdir -p "$work/home"
-export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
-export SDL_AUDIODRIVER=dummy
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+prepare_work
 
 # Without any display the game says so and stops.
 set +e
@@ -20,14 +16,9 @@ set -e
 [ "$status" -ne 0 ] || fail "ran without a display"
 [ "$out" = "Korvane requires VGA." ] || fail "no-display message was '$out'"
 
-source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 start_xvfb 1600x1200
 
-(cd "$work" && exec "$korvane") > "$work/korvane.log" 2>&1 &
-korvane_pid=$!
-wid="$(timeout 20 xdotool search --sync --name '^Korvane$' | head -n 1)"
-[ -n "$wid" ] || fail "no window"
-xdotool windowfocus --sync "$wid" || true
+start_korvane
 sleep 1
 xdotool key space
 sleep 1
@@ -51,12 +42,5 @@ white="$(pixel 0 0)"            # the title screen's border, text white of the p
 [ "$(pixel 103 445)" = "$white" ] || fail "no underline under Exit"
 
 xdotool key Escape
-for _ in $(seq 50); do kill -0 "$korvane_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$korvane_pid" 2>/dev/null; then fail "still running after Esc"; fi
-set +e
-wait "$korvane_pid"
-status=$?
-set -e
-korvane_pid=""
-[ "$status" -eq 0 ] || fail "exit status $status"
+wait_for_exit "still running after Esc"
 echo "window smoke test passed (scale $scale)"
