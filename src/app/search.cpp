@@ -13,8 +13,8 @@ namespace korvane {
 void search_solution() {
     if (board.peg_count == 1) return;
     const bool from_head = play.right_button_used != 0;
-    if (board.peg_count > 30) {
-        show_message("  Solution can't be found infeasible time.");
+    if (board.peg_count > kMostSearchPegs) {
+        show_message(kTooManyPegsMessage);
         return;
     }
     if (board.peg_count > 10) show_message("  It might take long time.  Click to stop search.");

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "app/search.h"
 #include "board/board_state.h"
 #include "board/solver.h"
 #include "files/saved_files.h"
@@ -12,10 +13,6 @@
 namespace korvane {
 
 namespace {
-
-// The game's own limit and message (the search command shows it in its message box).
-constexpr int kMostPegs = 30;
-constexpr const char* kTooManyPegs = "  Solution can't be found infeasible time.";
 
 std::string summary(const char* outcome, std::uint64_t moves, double seconds) {
     char line[160];
@@ -36,8 +33,8 @@ int solve_command(const SolveRequest& request, std::ostream& out, std::ostream& 
     }
     BoardState state;
     apply_loaded_game(state, *read.contents);
-    if (state.peg_count > kMostPegs && !request.any_size) {
-        err << kTooManyPegs << '\n';
+    if (state.peg_count > kMostSearchPegs && !request.any_size) {
+        err << kTooManyPegsMessage << '\n';
         return kSolveTooManyPegs;
     }
     if (state.peg_count == 1) {
